@@ -94,24 +94,48 @@ RichTextPiece* RichTextView::pieceOf(QQuickItem* item)
     return nullptr;
 }
 
-// The delegates that hold a piece, in the order the Repeater keeps them in.
-QVector<QQuickItem*> RichTextView::delegates() const
+// The delegates that hold a piece with their pieces, in the order the Repeater keeps them in.
+// Looking for the pieces walks every delegate's items, and the view asks at every update and
+// every frame: what it found is kept while it still holds.
+const QVector<RichTextView::Slot>& RichTextView::stacked() const
 {
-    QVector<QQuickItem*> found;
-    for (QQuickItem* child : childItems()) {
-        if (pieceOf(child))
-            found.append(child);
+    const QList<QQuickItem*> children = childItems();
+    if (stackedIsCurrent(children))
+        return stack;
+    stack.clear();
+    for (QQuickItem* child : children) {
+        if (RichTextPiece* piece = pieceOf(child))
+            stack.append({child, piece});
     }
-    return found;
+    return stack;
+}
+
+// Whether the kept slots are still the children's: the same delegates, each piece still inside
+// its delegate (a Loader that changed its item took the old one out of the scene), and no other
+// child that has a piece now (a delegate whose item came late).
+bool RichTextView::stackedIsCurrent(const QList<QQuickItem*>& children) const
+{
+    int next = 0;
+    for (QQuickItem* child : children) {
+        if (next < stack.size() && stack.at(next).delegate == child) {
+            QQuickItem* up = stack.at(next).piece;
+            while (up && up != child)
+                up = up->parentItem();
+            if (!up)
+                return false;
+            ++next;
+        } else if (pieceOf(child)) {
+            return false;
+        }
+    }
+    return next == stack.size();
 }
 
 QVector<RichTextPiece*> RichTextView::pieces() const
 {
     QVector<RichTextPiece*> found;
-    for (QQuickItem* child : childItems()) {
-        if (RichTextPiece* piece = pieceOf(child))
-            found.append(piece);
-    }
+    for (const Slot& slot : stacked())
+        found.append(slot.piece);
     return found;
 }
 
@@ -138,7 +162,7 @@ void RichTextView::geometryChanged(const QRectF& newGeometry, const QRectF& oldG
 // does between two blocks, and the empty lines it has there (around a table).
 void RichTextView::updatePolish()
 {
-    const QVector<QQuickItem*> list = delegates();
+    const QVector<Slot> list = stacked(); // a copy: moving the items may change them
     const QVector<RichTextPiece*> shown = pieces();
     const qreal line = shown.isEmpty() ? 0 : QFontMetricsF(shown.first()->font()).height();
     qreal y = 0;
@@ -153,8 +177,8 @@ void RichTextView::updatePolish()
             y += std::max(above->bottomMargin(), piece->topMargin()) + empty * line;
         if (!piece)
             break;
-        list.at(index)->setPosition(QPointF(0, y));
-        y += list.at(index)->height();
+        list.at(index).delegate->setPosition(QPointF(0, y));
+        y += list.at(index).delegate->height();
         above = piece;
     }
     setImplicitHeight(y);
@@ -162,13 +186,13 @@ void RichTextView::updatePolish()
 
 RichTextView::Place RichTextView::placeAt(const QPointF& point) const
 {
-    const QVector<QQuickItem*> list = delegates();
+    const QVector<Slot> list = stacked();
     if (list.isEmpty())
         return {};
     int index = 0;
-    while (index + 1 < list.size() && point.y() >= list.at(index + 1)->y())
+    while (index + 1 < list.size() && point.y() >= list.at(index + 1).delegate->y())
         ++index;
-    RichTextPiece* piece = pieceOf(list.at(index));
+    RichTextPiece* piece = list.at(index).piece;
     QPointF local = mapToItem(piece, point);
     local.setY(std::clamp<qreal>(local.y(), 0, std::max<qreal>(0, piece->height() - 1)));
     return {index, piece->content().positionAt(local)};
@@ -238,11 +262,11 @@ void RichTextView::selectUnitAt(const Place& place, QTextCursor::SelectionType u
 // later one, every piece between them whole.
 void RichTextView::showSelection()
 {
-    const QVector<RichTextPiece*> list = pieces();
+    const QVector<Slot> list = stacked();
     const Place from = std::min(anchor, active);
     const Place to = std::max(anchor, active);
     for (int index = 0; index < list.size(); ++index) {
-        RichTextPiece* piece = list.at(index);
+        RichTextPiece* piece = list.at(index).piece;
         if (from.piece < 0 || index < from.piece || index > to.piece) {
             piece->setSelection(0, 0);
             continue;
@@ -273,7 +297,7 @@ QString RichTextView::selectedText() const
 
 void RichTextView::selectAll()
 {
-    const int count = pieces().size();
+    const int count = stacked().size();
     if (count == 0)
         return;
     anchor = {0, 0};

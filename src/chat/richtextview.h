@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QPointF>
+#include <QPointer>
 #include <QQuickItem>
 #include <QString>
 #include <QTextCursor>
@@ -77,8 +78,17 @@ private:
         bool operator==(const Place& other) const;
     };
 
+    // A delegate of the Repeater and the piece inside it; guarded, since either may be gone by
+    // the time the kept slots are checked against the children.
+    struct Slot
+    {
+        QPointer<QQuickItem> delegate;
+        QPointer<RichTextPiece> piece;
+    };
+
     static RichTextPiece* pieceOf(QQuickItem* item);
-    QVector<QQuickItem*> delegates() const;
+    const QVector<Slot>& stacked() const;
+    bool stackedIsCurrent(const QList<QQuickItem*>& children) const;
     Place placeAt(const QPointF& point) const;
     Place endOf(int piece) const;
     Place moved(const Place& from, QTextCursor::MoveOperation op) const;
@@ -89,6 +99,7 @@ private:
     QMimeData* selectionMimeData() const;
 
     RichTextSegments* model;
+    mutable QVector<Slot> stack; // what stacked() found last
     Place anchor;
     Place active;
     QElapsedTimer sinceDoubleClick; // a press soon after a double click is a triple click
