@@ -4,6 +4,7 @@
 #include "chat/textprefix.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -64,9 +65,8 @@ private:
             piece.end = stop;
             piece.kind = Text;
             piece.listStart = continuedItems;
-            piece.source = head + continuedList + html.midRef(current, stop - current)
-                + (closeList.isEmpty() ? QString() : closingTagOf(closeList))
-                + HtmlBlocks::htmlEnd();
+            piece.source = document({continuedList, QStringView(html).mid(current, stop - current),
+                                     closeList.isEmpty() ? QString() : closingTagOf(closeList)});
             piece.openList = closeList;
             piece.itemsBefore = items;
             pieces.append(piece);
@@ -144,8 +144,24 @@ private:
         const int stop = HtmlBlocks::blockEnd(html, from, end, grown != nullptr);
         const int lastRow = html.lastIndexOf(QLatin1String("\n<tr"), stop - 1) + 1;
         piece.resumeAt = std::max(from, lastRow);
-        piece.source = head + html.midRef(at, stop - at) + HtmlBlocks::htmlEnd();
+        piece.source = document({QStringView(html).mid(at, stop - at)});
         return closeBlock(std::move(piece), stop);
+    }
+
+    // A document of its own with the body parts, made in one go: a piece of a long table or
+    // list is long, and copied at every update.
+    QString document(std::initializer_list<QStringView> body) const
+    {
+        qsizetype size = head.size() + HtmlBlocks::htmlEnd().size();
+        for (QStringView part : body)
+            size += part.size();
+        QString made;
+        made.reserve(int(size));
+        made += head;
+        for (QStringView part : body)
+            made.append(part.data(), int(part.size()));
+        made += HtmlBlocks::htmlEnd();
+        return made;
     }
 
     int closeBlock(RichTextSegments::Piece piece, int stop)
