@@ -250,21 +250,7 @@ void RichTextPiece::componentComplete()
     refresh();
 }
 
-// Scrolling moves the piece without changing it: after every frame it checks whether the
-// window now shows a part of it that is not painted yet.
-void RichTextPiece::itemChange(ItemChange change, const ItemChangeData& value)
-{
-    if (change == ItemSceneChange) {
-        disconnect(frameWatch);
-        if (value.window) {
-            frameWatch = connect(value.window, &QQuickWindow::afterAnimating, this,
-                                 &RichTextPiece::afterFrame);
-        }
-    }
-    QQuickItem::itemChange(change, value);
-}
-
-void RichTextPiece::afterFrame()
+void RichTextPiece::checkView()
 {
     const QRectF area = tiles.visibleArea();
     if (shown != !area.isEmpty()) {

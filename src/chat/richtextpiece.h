@@ -87,6 +87,10 @@ public:
     // The space the view leaves between this piece and the one above or below it.
     qreal topMargin() const;
     qreal bottomMargin() const;
+    // After a frame, while the piece is near what the window shows or just left it: whether
+    // it is in view now, and a new frame when the window shows a part not painted yet
+    // (scrolling moves the piece without changing it).
+    void checkView();
 
 signals:
     void contentChanged();
@@ -96,13 +100,11 @@ signals:
 protected:
     void componentComplete() override;
     QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) override;
-    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     bool isText() const;
     void refresh();
     void repaint(qreal from = 0);
-    void afterFrame();
 
     QString pieceKind = QStringLiteral("text");
     QString text;
@@ -115,5 +117,4 @@ private:
     PieceDocuments::Selection selection;
     VisibleTiles tiles {this};
     bool shown = false;
-    QMetaObject::Connection frameWatch;
 };

@@ -5,6 +5,7 @@
 #include "chat/richtextpiece.h"
 #include "chat/richtextsegments.h"
 #include "chat/textkeymoves.h"
+#include "chat/visibletiles.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QQuickWindow>
 #include <QStyleHints>
 #include <QtQml>
 
@@ -95,33 +97,35 @@ RichTextPiece* RichTextView::pieceOf(QQuickItem* item)
 }
 
 // The delegates that hold a piece with their pieces, in the order the Repeater keeps them in.
-// Looking for the pieces walks every delegate's items, and the view asks at every update and
-// every frame: what it found is kept while it still holds.
+// Looking for a piece walks the delegate's items, and the view asks at every update and every
+// frame: what it found is kept, and only the delegates that came since are looked into.
 const QVector<RichTextView::Slot>& RichTextView::stacked() const
 {
     const QList<QQuickItem*> children = childItems();
     if (stackedIsCurrent(children))
         return stack;
-    stack.clear();
+    QVector<Slot> found;
+    int next = 0;
     for (QQuickItem* child : children) {
-        if (RichTextPiece* piece = pieceOf(child))
-            stack.append({child, piece});
+        while (next < stack.size() && !isChild(stack.at(next).delegate))
+            ++next;
+        if (next < stack.size() && stack.at(next).delegate == child && holds(stack.at(next)))
+            found.append(stack.at(next++));
+        else if (RichTextPiece* piece = pieceOf(child))
+            found.append({child, piece});
     }
+    stack = found;
     return stack;
 }
 
-// Whether the kept slots are still the children's: the same delegates, each piece still inside
-// its delegate (a Loader that changed its item took the old one out of the scene), and no other
-// child that has a piece now (a delegate whose item came late).
+// Whether the kept slots are still the children's: the same delegates, each holding its piece,
+// and no other child that has a piece now (a delegate whose item came late).
 bool RichTextView::stackedIsCurrent(const QList<QQuickItem*>& children) const
 {
     int next = 0;
     for (QQuickItem* child : children) {
         if (next < stack.size() && stack.at(next).delegate == child) {
-            QQuickItem* up = stack.at(next).piece;
-            while (up && up != child)
-                up = up->parentItem();
-            if (!up)
+            if (!holds(stack.at(next)))
                 return false;
             ++next;
         } else if (pieceOf(child)) {
@@ -129,6 +133,21 @@ bool RichTextView::stackedIsCurrent(const QList<QQuickItem*>& children) const
         }
     }
     return next == stack.size();
+}
+
+bool RichTextView::isChild(const QQuickItem* item) const
+{
+    return item && item->parentItem() == this;
+}
+
+// Whether the slot's piece is still inside its delegate (a Loader that changed its item took
+// the old one out of the scene).
+bool RichTextView::holds(const Slot& slot)
+{
+    const QQuickItem* up = slot.piece;
+    while (up && up != slot.delegate)
+        up = up->parentItem();
+    return up != nullptr;
 }
 
 QVector<RichTextPiece*> RichTextView::pieces() const
@@ -147,8 +166,35 @@ void RichTextView::itemChange(ItemChange change, const ItemChangeData& value)
     } else if (change == ItemChildRemovedChange) {
         disconnect(value.item, nullptr, this, nullptr);
         polish();
+    } else if (change == ItemSceneChange) {
+        disconnect(frameWatch);
+        if (value.window) {
+            frameWatch = connect(value.window, &QQuickWindow::afterAnimating, this,
+                                 &RichTextView::afterFrame);
+        }
     }
     QQuickItem::itemChange(change, value);
+}
+
+// After every frame (scrolling moves the pieces without changing them): the delegates within a
+// window's height of what the window shows are visible, the others hidden, so that neither
+// they nor the scene graph spend anything on the pieces of a long answer that are out of view;
+// the pieces near the view, and those that just left it, see what of them is shown.
+void RichTextView::afterFrame()
+{
+    QRectF near = VisibleTiles::visibleAreaOf(this);
+    if (!near.isEmpty())
+        near.adjust(0, -near.height(), 0, near.height());
+    for (const Slot& slot : stacked()) {
+        QQuickItem* delegate = slot.delegate;
+        const QRectF box(delegate->position(), QSizeF(delegate->width(), delegate->height()));
+        const bool isNear = near.intersects(box);
+        const bool left = delegate->isVisible() && !isNear;
+        if (delegate->isVisible() != isNear)
+            delegate->setVisible(isNear);
+        if (isNear || left)
+            slot.piece->checkView();
+    }
 }
 
 void RichTextView::geometryChanged(const QRectF& newGeometry, const QRectF& oldGeometry)

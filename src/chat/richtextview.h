@@ -89,6 +89,9 @@ private:
     static RichTextPiece* pieceOf(QQuickItem* item);
     const QVector<Slot>& stacked() const;
     bool stackedIsCurrent(const QList<QQuickItem*>& children) const;
+    bool isChild(const QQuickItem* item) const;
+    static bool holds(const Slot& slot);
+    void afterFrame();
     Place placeAt(const QPointF& point) const;
     Place endOf(int piece) const;
     Place moved(const Place& from, QTextCursor::MoveOperation op) const;
@@ -100,6 +103,7 @@ private:
 
     RichTextSegments* model;
     mutable QVector<Slot> stack; // what stacked() found last
+    QMetaObject::Connection frameWatch;
     Place anchor;
     Place active;
     QElapsedTimer sinceDoubleClick; // a press soon after a double click is a triple click

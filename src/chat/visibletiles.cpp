@@ -23,6 +23,11 @@ void VisibleTiles::invalidate(qreal from)
 
 QRectF VisibleTiles::visibleArea() const
 {
+    return visibleAreaOf(item);
+}
+
+QRectF VisibleTiles::visibleAreaOf(const QQuickItem* item)
+{
     QQuickWindow* window = item->window();
     if (!window || !item->isVisible() || item->width() <= 0 || item->height() <= 0)
         return QRectF();

@@ -34,6 +34,7 @@ public:
     QSGNode* update(QSGNode* root, const Painter& paint);
     // What of the item the window shows, in item coordinates (empty when nothing).
     QRectF visibleArea() const;
+    static QRectF visibleAreaOf(const QQuickItem* item);
 
 private:
     struct Tile

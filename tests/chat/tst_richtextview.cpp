@@ -43,6 +43,7 @@ private slots:
     void aSelectionSurvivesEveryUpdateOfTheGrowingPiece();
     void aPieceThatGrowsIsDrawnInItsPlace();
     void aGrowingAnswerIsDrawnAsTheAnswerShownWhole();
+    void piecesFarFromTheViewAreHiddenUntilScrolledTo();
     void aCodeBlockCopiesExactlyItsCodeAndScrollsSideways();
     void tablesFitTheAnswerOrScrollSideways();
     void anOldAnswerFetchesNothing();
@@ -462,6 +463,41 @@ void TestRichTextView::aGrowingAnswerIsDrawnAsTheAnswerShownWhole()
     init();
     showAnswer(MarkdownRenderer::toHtml(markdown));
     QCOMPARE(window->grabWindow(), streamed);
+}
+
+// In a long answer the pieces more than a window's height away from what the list shows are
+// hidden, so that neither they nor the scene graph cost anything at a frame; scrolled to, they
+// show and are drawn in their place, and a copy of all of it still has every piece.
+void TestRichTextView::piecesFarFromTheViewAreHiddenUntilScrolledTo()
+{
+    showAnswer(MarkdownRenderer::toHtml(longText() + QStringLiteral("\n\n") + longText()));
+    const QVector<RichTextPiece*> all = pieces();
+    QVERIFY(all.size() > 6);
+    RichTextPiece* last = all.constLast();
+    // After a frame the view has seen what the window shows.
+    QTRY_VERIFY(all.constFirst()->isVisible() && all.constFirst()->inView());
+    QTRY_VERIFY(!last->isVisible());
+    QVERIFY(!last->inView());
+
+    QQuickItem* list = window->rootObject()->findChild<QQuickItem*>(QStringLiteral("list"));
+    list->setProperty("contentY", last->mapToItem(view, QPointF()).y());
+    QTRY_VERIFY(last->isVisible() && last->inView());
+    QTRY_VERIFY(!all.constFirst()->isVisible());
+    QVERIFY(!all.constFirst()->inView());
+    const QImage shot = window->grabWindow();
+    QVERIFY(!shot.isNull());
+    const QRect drawn = last->mapRectToScene(QRectF(0, 0, last->width(), 20)).toRect();
+    const QColor background = shot.pixelColor(drawn.topRight() + QPoint(8, 0));
+    bool inked = false;
+    for (int y = drawn.top(); y <= drawn.bottom() && !inked; ++y) {
+        for (int x = drawn.left(); x <= drawn.right() && !inked; ++x)
+            inked = shot.pixelColor(x, y) != background;
+    }
+    QVERIFY2(inked, "the piece scrolled to is drawn");
+
+    view->selectAll();
+    QCOMPARE(view->selectedText(), view->text());
+    QCOMPARE(view->text(), oneDocumentText(view->html()));
 }
 
 void TestRichTextView::aCodeBlockCopiesExactlyItsCodeAndScrollsSideways()
