@@ -5,7 +5,7 @@
 // callgrind the instruction count compares two builds exactly, where timed runs on a shared
 // machine vary by a third. Only the steps count when collection is toggled on the function
 // that runs one:
-//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*growStep*' bench_steps
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*growStep(*' bench_steps
 // Arguments: kind (prose, tables, list, table, code; default table), steps (default 32),
 // characters per step (default 250, about what a real stream brings between two updates),
 // characters already shown before the first step (default 0): the same steps from 0 and from
