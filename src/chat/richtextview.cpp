@@ -182,13 +182,13 @@ void RichTextView::itemChange(ItemChange change, const ItemChangeData& value)
 // the pieces near the view, and those that just left it, see what of them is shown.
 void RichTextView::afterFrame()
 {
-    QRectF near = VisibleTiles::visibleAreaOf(this);
-    if (!near.isEmpty())
-        near.adjust(0, -near.height(), 0, near.height());
+    QRectF around = VisibleTiles::visibleAreaOf(this);
+    if (!around.isEmpty())
+        around.adjust(0, -around.height(), 0, around.height());
     for (const Slot& slot : stacked()) {
         QQuickItem* delegate = slot.delegate;
         const QRectF box(delegate->position(), QSizeF(delegate->width(), delegate->height()));
-        const bool isNear = near.intersects(box);
+        const bool isNear = around.intersects(box);
         const bool left = delegate->isVisible() && !isNear;
         if (delegate->isVisible() != isNear)
             delegate->setVisible(isNear);
