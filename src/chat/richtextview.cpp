@@ -185,7 +185,8 @@ void RichTextView::afterFrame()
     QRectF around = VisibleTiles::visibleAreaOf(this);
     if (!around.isEmpty())
         around.adjust(0, -around.height(), 0, around.height());
-    for (const Slot& slot : stacked()) {
+    const QVector<Slot> list = stacked(); // a copy: what the pieces tell QML may change them
+    for (const Slot& slot : list) {
         QQuickItem* delegate = slot.delegate;
         const QRectF box(delegate->position(), QSizeF(delegate->width(), delegate->height()));
         const bool isNear = around.intersects(box);
