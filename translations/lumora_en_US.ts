@@ -115,6 +115,10 @@
         <source>Lumora takes no file or word arguments: %1</source>
         <translation>Lumora takes no file or word arguments: %1</translation>
     </message>
+    <message>
+        <source>Lists the keyboards found, says which are AI keyboards and why, and exits.</source>
+        <translation>Lists the keyboards found, says which are AI keyboards and why, and exits.</translation>
+    </message>
 </context>
 <context>
     <name>ConversationExporter</name>
@@ -186,6 +190,10 @@
     <message>
         <source>The answer was stopped.</source>
         <translation>The answer was stopped.</translation>
+    </message>
+    <message>
+        <source>No AI keyboard is connected. Connect your keyboard, press its AI key and ask again.</source>
+        <translation>No AI keyboard is connected. Connect your keyboard, press its AI key and ask again.</translation>
     </message>
 </context>
 <context>

@@ -115,6 +115,10 @@
         <source>Lumora takes no file or word arguments: %1</source>
         <translation>Lumora 不接受文件或文字参数：%1</translation>
     </message>
+    <message>
+        <source>Lists the keyboards found, says which are AI keyboards and why, and exits.</source>
+        <translation>列出找到的键盘，说明哪些是 AI 键盘及原因，然后退出。</translation>
+    </message>
 </context>
 <context>
     <name>ConversationExporter</name>
@@ -186,6 +190,10 @@
     <message>
         <source>The answer was stopped.</source>
         <translation>回答已停止。</translation>
+    </message>
+    <message>
+        <source>No AI keyboard is connected. Connect your keyboard, press its AI key and ask again.</source>
+        <translation>未连接 AI 键盘。请连接键盘，按下它的 AI 键后再提问。</translation>
     </message>
 </context>
 <context>

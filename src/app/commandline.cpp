@@ -1,5 +1,8 @@
 #include "app/commandline.h"
 
+#include "app/keyboardreport.h"
+#include "app/screenscale.h"
+
 #include "core/constants.h"
 #include "core/installlayout.h"
 
@@ -66,11 +69,15 @@ CommandLine::Outcome CommandLine::parse(const QStringList& arguments)
                                   tr("Shows this help and exits."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      tr("Shows the version and exits."));
+    const QCommandLineOption diagnose(
+        QStringLiteral("diagnose"),
+        tr("Lists the keyboards found, says which are AI keyboards and why, and exits."));
     // For the demo and the tests, not for users: not in the help.
     QCommandLineOption simulator(QStringLiteral("device-simulator"));
     simulator.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(diagnose);
     parser.addOption(simulator);
     addQtOptions(parser);
 
@@ -86,6 +93,10 @@ CommandLine::Outcome CommandLine::parse(const QStringList& arguments)
         return finish(0, parser.helpText());
     if (parser.isSet(version))
         return finish(0, versionText() + QLatin1Char('\n'));
+    if (parser.isSet(diagnose))
+        return finish(0,
+                      KeyboardReport::text(KeyboardReport::storedAiKeyboards(
+                          ScreenScale::startupConfigPath(arguments.value(0)))));
     if (!parser.positionalArguments().isEmpty()) {
         return finish(UsageError,
                       tr("Lumora takes no file or word arguments: %1")

@@ -4,9 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-// The program's own command line: --version and --help answer and end the process before any
-// window, instance check or network request; anything else it does not know ends it with a
-// message and exit code 2. Qt's own GUI options (-platform, -style, ...) pass through to the
+// The program's own command line: --version, --help and --diagnose answer and end the process
+// before any window, instance check or network request; anything else it does not know ends it with
+// a message and exit code 2. Qt's own GUI options (-platform, -style, ...) pass through to the
 // application object.
 class CommandLine
 {

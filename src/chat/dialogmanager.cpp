@@ -109,6 +109,12 @@ QString DialogManager::freeFileName(QDateTime* when) const
 
 void DialogManager::askForAnswer(const QString& question)
 {
+    // Every question is charged to a keyboard: none goes out without its serial number.
+    if (deviceSn.isEmpty()) {
+        replaceLastRow(tr("No AI keyboard is connected. Connect your keyboard, press its AI "
+                          "key and ask again."));
+        return;
+    }
     const QVariantMap record = service ? service->apiInfo(modeIndex()) : QVariantMap();
     if (record.isEmpty()) {
         replaceLastRow(tr("Network error, please check your connection."));

@@ -58,8 +58,13 @@ QList<QPointer<DeviceInfo>> DeviceHandler::deviceInfos() const
 void DeviceHandler::setIsFilterDevices(bool filter)
 {
     filtering = filter;
-    // A flag of its own: a query running right now may have read the old setting.
-    requery = true;
+    requery();
+}
+
+// A flag of its own: a query running right now may have read the old state.
+void DeviceHandler::requery()
+{
+    requeryPending = true;
     query->wake();
 }
 
@@ -72,14 +77,14 @@ void DeviceHandler::run()
 {
     qCInfo(lcDevice) << "Device arrivals noticed by" << query->changeMethod();
     QDeadlineTimer retry(QDeadlineTimer::Forever);
-    // The first cycle always asks (requery starts set): the devices already there were never
+    // The first cycle always asks (requeryPending starts set): the devices already there were never
     // reported.
     bool changed = false;
     while (running) {
         const bool retryDue = retry.hasExpired();
         if (retryDue)
             retry = QDeadlineTimer(QDeadlineTimer::Forever);
-        const bool force = requery.exchange(false) || retryDue;
+        const bool force = requeryPending.exchange(false) || retryDue;
         // The system may report a new device before the library lists it: ask once more later.
         if ((changed || force) && !pollOnce() && changed)
             retry = QDeadlineTimer(RetryDelayMs);
@@ -110,7 +115,11 @@ QVariantList DeviceHandler::filterDevices(const QVariantList& list)
     QMap<QString, QVariantMap> byName;
     for (const QVariant& item : list) {
         const QVariantMap entry = item.toMap();
-        const QString name = entry.value(QStringLiteral("name")).toString();
+        // Two keyboards of one model are two keyboards: an entry that carries its keyboard's
+        // serial number is one product of that name and serial.
+        QString name = entry.value(QStringLiteral("name")).toString();
+        if (entry.contains(QStringLiteral("sn")))
+            name += QChar(0x1f) + entry.value(QStringLiteral("sn")).toString();
         const QString connectType = entry.value(QStringLiteral("connectType")).toString();
         if (connectType == QLatin1String("wired") || connectType == QLatin1String("ble"))
             byName.insert(name, entry);

@@ -33,9 +33,13 @@ public:
     // Switches the one-entry-per-product filter; the library is asked again in the next cycle.
     void setIsFilterDevices(bool filter);
     bool isFilterDevices() const;
+    // Asks the library again in the next cycle, at once (which devices count may have
+    // changed without any device coming or going).
+    void requery();
 
-    // One entry per product name: the "wired" or "ble" entry wins over a "wireless" one,
-    // other connection types are dropped; ordered by name.
+    // One entry per product name (and serial number, for entries that carry one, "sn"): the
+    // "wired" or "ble" entry wins over a "wireless" one, other connection types are dropped;
+    // ordered by name.
     static QVariantList filterDevices(const QVariantList& list);
     // The entries of next whose "path" is not in current (next's order).
     static QVariantList newPaths(const QVariantList& current, const QVariantList& next);
@@ -67,5 +71,5 @@ private:
     QList<QPointer<DeviceInfo>> wrappers; // changed in the main thread only, under mutex
     std::atomic<bool> running {true};
     std::atomic<bool> filtering {true};
-    std::atomic<bool> requery {true};
+    std::atomic<bool> requeryPending {true};
 };

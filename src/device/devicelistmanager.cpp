@@ -8,8 +8,12 @@
 #include "device/devicemodel.h"
 #include "device/vendor/basedevice.h"
 #include "device/vendor/devicelibrary.h"
+#include "device/vendor/keyboardcatalog.h"
+#include "platform/systemkeyboards.h"
 
 #include <QDebug>
+
+#include <algorithm>
 
 DeviceListManager::DeviceListManager(ViewHandler* viewHandler, LanguageManager* languageManager,
                                      QObject* parent)
@@ -23,8 +27,10 @@ DeviceListManager::DeviceListManager(ViewHandler* viewHandler, LanguageManager* 
             &DeviceListManager::slotDeviceListChanged);
     connect(handler, &DeviceHandler::updateDeviceDataInfo, this,
             &DeviceListManager::slotDeviceDataChanged);
-    connect(handler, &DeviceHandler::reviceDeviceAIKeyPresssed, this,
-            &DeviceListManager::aiDeviceData);
+    connect(handler, &DeviceHandler::reviceDeviceAIKeyPresssed, this, [this](const QString& sn) {
+        notePress(sn);
+        emit aiDeviceData(sn);
+    });
     handler->start(QThread::InheritPriority);
     // Plugging keyboards from outside is for the simulator only: on a user's machine no other
     // program may invent a keyboard or a serial number.
@@ -67,8 +73,24 @@ void DeviceListManager::setIsFilterDevices(bool isFilterDevices)
     handler->setIsFilterDevices(isFilterDevices);
 }
 
+QString DeviceListManager::serialOf(BaseDevice* device)
+{
+    return device->getAiKeyData()
+        .value(QStringLiteral("DataMap"))
+        .toMap()
+        .value(QStringLiteral("sn"))
+        .toString();
+}
+
+void DeviceListManager::notePress(const QString& sn)
+{
+    if (!sn.isEmpty())
+        lastPressed = sn;
+}
+
 BaseDevice* DeviceListManager::aiDevice()
 {
+    QList<BaseDevice*> candidates;
     for (const QPointer<DeviceInfo>& wrapper : handler->deviceInfos()) {
         BaseDevice* device = wrapper ? wrapper->device() : nullptr;
         if (!device)
@@ -76,12 +98,50 @@ BaseDevice* DeviceListManager::aiDevice()
         const QString name =
             device->getDeviceDetails().value(QStringLiteral("DeviceName")).toString();
         qCDebug(lcDevice) << name;
-        if (name.contains(QLatin1String("AI")))
-            rememberedAiDevice = device;
+        if (name.contains(QLatin1String("AI")) && !serialOf(device).isEmpty())
+            candidates.append(device);
     }
+    const auto pressed = std::find_if(candidates.begin(), candidates.end(),
+                                      [this](BaseDevice* d) { return serialOf(d) == lastPressed; });
+    if (pressed != candidates.end())
+        rememberedAiDevice = *pressed;
+    else if (!candidates.isEmpty())
+        rememberedAiDevice = candidates.last(); // the wrappers are in the order they came
     // A guarded pointer: once the keyboard is unplugged and its wrapper destroyed, it reads
     // null instead of pointing at a freed device.
     return rememberedAiDevice;
+}
+
+AiKeyPress DeviceListManager::desktopKeyPress(const QString& source)
+{
+    // The simulated library is the whole world of keyboards: the system's are not asked.
+    const std::optional<SystemKeyboards::Keyboard> keyboard =
+        source.isEmpty() || DeviceLibrary::isSimulated() ? std::nullopt
+                                                         : SystemKeyboards::fromSource(source);
+    if (keyboard) {
+        KeyboardCatalog& catalog = KeyboardCatalog::instance();
+        if (catalog.remember(*keyboard)) {
+            qCInfo(lcDevice).nospace().noquote()
+                << "AI key sent by " << keyboard->name << " (" << keyboard->vid << ':'
+                << keyboard->pid << "), not a model of the maker: an AI keyboard from now on";
+            handler->requery();
+            emit aiKeyboardsChanged(catalog.remembered());
+        }
+        const KeyboardCatalog::Verdict verdict = catalog.judge(*keyboard);
+        if (!KeyboardCatalog::isAiKeyboard(verdict)) {
+            qCInfo(lcDevice).nospace().noquote()
+                << "The AI key's code from " << keyboard->name
+                << " ignored: " << KeyboardCatalog::explain(verdict);
+            return {AiKeyPress::Kind::NotTheAiKey, QString()};
+        }
+        notePress(keyboard->serial);
+        return {AiKeyPress::Kind::Keyboard, keyboard->serial};
+    }
+    BaseDevice* device = aiDevice();
+    const QString sn = device ? serialOf(device) : QString();
+    if (sn.isEmpty())
+        return {AiKeyPress::Kind::NoKeyboard, QString()};
+    return {AiKeyPress::Kind::Keyboard, sn};
 }
 
 QString DeviceListManager::typeImageSource(int deviceType, const QString& connectType)

@@ -3,6 +3,7 @@
 #include "platform/windowsmessagedecoder.h"
 
 #include <QByteArray>
+#include <QString>
 
 // The chat window's desktop events that arrive as the platform's native messages: the AI key
 // picked out of the keyboard input of the whole desktop, and the taskbar's minimise/restore
@@ -20,7 +21,11 @@ public:
     };
 
     Event decode(const QByteArray& eventType, void* message);
+    // The device the last AI key came from: its raw-input device name, or empty when the
+    // input names none (a program made it up).
+    QString aiKeySource() const;
 
 private:
     WindowsMessageDecoder::KeyState keyState;
+    QString source;
 };

@@ -1,17 +1,22 @@
 #include "platform/windowsmessagedecoder.h"
 
-bool WindowsMessageDecoder::isAiKeyPress(std::uint32_t deviceType, std::uint16_t makeCode,
-                                         std::uint16_t flags, KeyState& state)
+#include <algorithm>
+
+bool WindowsMessageDecoder::isAiKeyPress(const KeyRecord& record, KeyState& state)
 {
-    if (deviceType != RimTypeKeyboard || makeCode != AiKeyMakeCode)
+    if (record.deviceType != RimTypeKeyboard || record.makeCode != AiKeyMakeCode
+        || (record.flags & KeyE0Flag) || record.virtualKey != AiKeyVirtualKey)
         return false;
-    if (flags & KeyBreakFlag) {
-        state.aiKeyDown = false;
+    std::vector<std::uintptr_t>& down = state.aiKeyDown;
+    const auto held = std::find(down.begin(), down.end(), record.device);
+    if (record.flags & KeyBreakFlag) {
+        if (held != down.end())
+            down.erase(held);
         return false;
     }
-    if (state.aiKeyDown)
+    if (held != down.end())
         return false; // auto-repeat of a key that is still held
-    state.aiKeyDown = true;
+    down.push_back(record.device);
     return true;
 }
 

@@ -46,6 +46,8 @@ void OvSeverHandler::requestApiList()
 
 void OvSeverHandler::addCount(const QString& deviceSn)
 {
+    if (refuseWithoutSerial(API_ADD_COUNT, deviceSn))
+        return;
     QJsonObject params;
     params.insert(QStringLiteral("deviceSn"), deviceSn);
     params.insert(QStringLiteral("ts"), clock());
@@ -54,10 +56,21 @@ void OvSeverHandler::addCount(const QString& deviceSn)
 
 void OvSeverHandler::getCount(const QString& deviceSn)
 {
+    if (refuseWithoutSerial(API_GET_COUNT, deviceSn))
+        return;
     QJsonObject params;
     params.insert(QStringLiteral("deviceSn"), deviceSn);
     params.insert(QStringLiteral("ts"), clock());
     post(API_GET_COUNT, params);
+}
+
+// A count belongs to a keyboard: without its serial number nothing is asked or reported.
+bool OvSeverHandler::refuseWithoutSerial(OvApiType type, const QString& deviceSn)
+{
+    if (!deviceSn.trimmed().isEmpty())
+        return false;
+    qCWarning(lcService) << "No request of type" << type << "without a keyboard's serial number";
+    return true;
 }
 
 QVariantMap OvSeverHandler::apiInfo(int mode)

@@ -71,6 +71,7 @@ protected slots:
 
 private:
     void post(OvApiType type, const QJsonObject& params);
+    static bool refuseWithoutSerial(OvApiType type, const QString& deviceSn);
     QByteArray signature(const QByteArray& paramsText) const;
     void handleCountReply(OvApiType type, int code, const QString& msg, const QJsonObject& data);
     void handleListReply(OvApiType type, int code, const QString& msg, const QJsonArray& data);

@@ -1,8 +1,8 @@
 #include "shell/aikeyentry.h"
 
 #include "core/logging.h"
+#include "core/logredaction.h"
 #include "device/devicelistmanager.h"
-#include "device/vendor/basedevice.h"
 #include "platform/globalaikey.h"
 
 #include <QDebug>
@@ -27,22 +27,20 @@ GlobalAiKey* AiKeyEntry::globalAiKey() const
     return aiKey;
 }
 
-void AiKeyEntry::onDesktopPress()
+void AiKeyEntry::onDesktopPress(const QString& source)
 {
-    qCInfo(lcShell) << "AI key pressed on the desktop";
-    const std::optional<QString> sn = aiKeyboardSerial();
-    if (!sn) {
-        qCDebug(lcShell) << "AI key pressed, but no keyboard with an AI key is connected";
-        return;
+    const AiKeyPress press = devices ? devices->desktopKeyPress(source) : AiKeyPress();
+    switch (press.kind) {
+    case AiKeyPress::Kind::Keyboard:
+        qCInfo(lcShell).noquote() << "AI key pressed on the desktop, keyboard"
+                                  << LogRedaction::serial(press.sn);
+        emit requested(press.sn);
+        break;
+    case AiKeyPress::Kind::NoKeyboard:
+        qCInfo(lcShell) << "AI key pressed, but no AI keyboard is connected";
+        emit noKeyboard();
+        break;
+    case AiKeyPress::Kind::NotTheAiKey:
+        break;
     }
-    emit requested(*sn);
-}
-
-std::optional<QString> AiKeyEntry::aiKeyboardSerial() const
-{
-    BaseDevice* device = devices ? devices->aiDevice() : nullptr;
-    if (!device)
-        return std::nullopt;
-    const QVariantMap dataMap = device->getAiKeyData().value(QStringLiteral("DataMap")).toMap();
-    return dataMap.value(QStringLiteral("sn")).toString();
 }

@@ -1,18 +1,19 @@
 #pragma once
 
+#include "device/aikeypress.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
-#include <optional>
 
 class DeviceListManager;
 class GlobalAiKey;
 
 // The AI key as the desktop sees it: the raw keyboard input of the chat window (Windows) or
-// the key grabbed on the desktop (X11). Such a press names no keyboard, so the serial is that
-// of the keyboard the device list knows as the AI keyboard; without one the press is dropped.
-// Presses that the device library reports with their serial do not pass here.
+// the X server's raw key events (X11). Such a press names the device it came from, and the
+// device list tells which keyboard that is (DeviceListManager::desktopKeyPress): its serial is
+// asked for. A press that names no device goes to the AI keyboard there is; with none the
+// user is told. Presses that the device library reports with their serial do not pass here.
 class AiKeyEntry : public QObject
 {
     Q_OBJECT
@@ -21,20 +22,20 @@ public:
     explicit AiKeyEntry(DeviceListManager* devices, QObject* parent = nullptr);
     ~AiKeyEntry() override;
 
-    // Starts listening to the desktop (the X11 grab; on Windows the raw input does it).
+    // Starts listening to the desktop (X11's raw key events; on Windows the raw input does it).
     void start();
     GlobalAiKey* globalAiKey() const;
 
-    // A desktop press of the AI key, from the grab or the chat window's raw input.
-    void onDesktopPress();
+    // A desktop press of the AI key; source names the device it came from, or is empty.
+    void onDesktopPress(const QString& source);
 
 signals:
-    // The AI keyboard's serial for a desktop press.
+    // The keyboard the press belongs to.
     void requested(QString sn);
+    // The AI key was pressed, but no AI keyboard is there to charge it to.
+    void noKeyboard();
 
 private:
-    std::optional<QString> aiKeyboardSerial() const;
-
     QPointer<DeviceListManager> devices;
     GlobalAiKey* aiKey;
 };

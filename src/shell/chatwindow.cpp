@@ -1,6 +1,7 @@
 #include "shell/chatwindow.h"
 
 #include "core/logging.h"
+#include "platform/windowactivation.h"
 #include "shell/chatplacement.h"
 
 #include <QCloseEvent>
@@ -136,14 +137,17 @@ void ChatWindow::bringUp()
                                       remembered.size(), OpenChatHeight);
         setXandY(first.x(), first.y(), first.width(), first.height());
     }
-    // Briefly on top, so that the window comes up over whatever has the focus; the pin
+    // Briefly on top where that is what brings a window over whatever has the focus; the pin
     // (topScreen) keeps its value but not the hint.
-    setFlags(flags() | Qt::WindowStaysOnTopHint);
+    const bool onTopMoment = WindowActivation::needsStayOnTopMoment();
+    if (onTopMoment)
+        setFlags(flags() | Qt::WindowStaysOnTopHint);
     if (windowStates() & Qt::WindowMinimized)
         showNormal();
     else
         show();
-    setFlags(flags() & ~Qt::WindowStaysOnTopHint);
+    if (onTopMoment)
+        setFlags(flags() & ~Qt::WindowStaysOnTopHint);
     raise();
     requestActivate();
 }
@@ -184,7 +188,7 @@ bool ChatWindow::nativeEvent(const QByteArray& eventType, void* message, long* r
 {
     switch (nativeEvents.decode(eventType, message)) {
     case NativeWindowEvents::Event::AiKeyPressed:
-        emit desktopAiKeyPressed();
+        emit desktopAiKeyPressed(nativeEvents.aiKeySource());
         break;
     case NativeWindowEvents::Event::MinimiseRestoreToggle:
         toggleMinimised();

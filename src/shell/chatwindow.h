@@ -63,9 +63,10 @@ signals:
     void historyChanged();
     void topScreenChanged();
     void placeChanged();
-    // The AI key, picked out of the desktop's raw keyboard input (Windows). It names no
-    // keyboard; the controller finds the AI keyboard's serial.
-    void desktopAiKeyPressed();
+    // The AI key, picked out of the desktop's raw keyboard input (Windows). source is the
+    // raw-input name of the device it came from (empty when a program made the input up); the
+    // controller finds the keyboard and its serial.
+    void desktopAiKeyPressed(QString source);
 
 protected:
     void moveEvent(QMoveEvent* event) override;

@@ -9,6 +9,7 @@
 #include "core/logging.h"
 #include "core/logredaction.h"
 #include "device/devicelistmanager.h"
+#include "device/vendor/keyboardcatalog.h"
 #include "shell/aikeyentry.h"
 #include "shell/darkiconprovider.h"
 #include "shell/exportfiledialog.h"
@@ -53,6 +54,7 @@ ViewHandler::ViewHandler(QWindow* parent)
     aiKey = new AiKeyEntry(devices, this);
     connect(this, &ChatWindow::desktopAiKeyPressed, aiKey, &AiKeyEntry::onDesktopPress);
     connect(aiKey, &AiKeyEntry::requested, this, &ViewHandler::onDesktopAiRequest);
+    connect(aiKey, &AiKeyEntry::noKeyboard, this, &ViewHandler::onDesktopAiRequestWithoutKeyboard);
     aiKey->start();
     exportFiles = new ExportFileDialog(this, this);
     connect(exportFiles, &ExportFileDialog::closed, this, [this] {
@@ -108,7 +110,11 @@ void ViewHandler::createControllers()
     connect(themes, &ThemeManager::currentThemeChanged, this, &ViewHandler::darkThemeChanged);
     connect(tray->settingsManager(), &SettingsPageManager::restartRequested, this,
             &ViewHandler::restartRequested);
+    // The keyboards that sent the AI key before are AI keyboards from the first listing on.
+    KeyboardCatalog::instance().setRemembered(settings.aiKeyboards());
     devices = new DeviceListManager(this, languages.data());
+    connect(devices, &DeviceListManager::aiKeyboardsChanged, this,
+            [this](const QStringList& keys) { settings.storeAiKeyboards(keys); });
     conversation = new DialogManager(config.get(), webService);
     rootContext()->setContextProperty(QStringLiteral("dialog_manager"), conversation.data());
 
@@ -178,6 +184,11 @@ void ViewHandler::slotAiRequest(QString sn)
 {
     if (answerKeyOnActiveBar(sn))
         return;
+    // Nothing is ever asked for a keyboard without a serial number.
+    if (sn.isEmpty()) {
+        showWithoutKeyboard();
+        return;
+    }
     if (sn != serialNumber)
         setAllowance(-1, false); // another keyboard: its own allowance comes with the reply
     serialNumber = sn;
@@ -189,6 +200,20 @@ void ViewHandler::slotAiRequest(QString sn)
     qCInfo(lcShell).nospace().noquote()
         << "Chat window raised for keyboard " << LogRedaction::serial(sn)
         << ", visible: " << isVisible() << ", questions allowed: " << allowQuestion();
+}
+
+// The AI key with no AI keyboard to charge it to: the bar comes up and says to connect the
+// keyboard first (its input stays closed); nothing goes to the service.
+void ViewHandler::showWithoutKeyboard()
+{
+    serialNumber.clear();
+    if (conversation)
+        conversation->setDeviceSn(QString());
+    setAllowance(-1, false);
+    setNotEnough(false);
+    setAllowQuestion(false);
+    bringUp();
+    qCInfo(lcShell) << "Chat window raised without an AI keyboard: questions are not allowed";
 }
 
 // The AI key pressed while the bar is up and active toggles: it stops a running answer, or
@@ -250,6 +275,15 @@ void ViewHandler::onDesktopAiRequest(const QString& sn)
     if (answerKeyOnActiveBar(sn))
         return;
     slotAiRequest(sn);
+    firstRun.closeGuide();
+    showNormal();
+}
+
+void ViewHandler::onDesktopAiRequestWithoutKeyboard()
+{
+    if (answerKeyOnActiveBar(QString()))
+        return;
+    showWithoutKeyboard();
     firstRun.closeGuide();
     showNormal();
 }

@@ -140,6 +140,8 @@ private:
     void dropLanguageManager();
     void deleteTray();
     void onDesktopAiRequest(const QString& sn);
+    void onDesktopAiRequestWithoutKeyboard();
+    void showWithoutKeyboard();
     bool answerKeyOnActiveBar(const QString& sn);
     void setAllowance(int left, bool low);
     void exportTo(const QString& fileName, const QString& path);

@@ -2,6 +2,7 @@
 
 #include "core/configengine.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
@@ -10,6 +11,7 @@ const QString SkinModeKey = QStringLiteral("SkinMode");
 const QString FirstStartKey = QStringLiteral("FirstStart");
 const QString ColorTypeKey = QStringLiteral("ColorType");
 const QString ProdColorTypeSuffix = QStringLiteral("_prodColorType");
+const QString AiKeyboardsKey = QStringLiteral("AiKeyboards");
 
 QJsonValue boolText(bool value)
 {
@@ -75,6 +77,21 @@ int ViewSettings::prodColorType(const QString& deviceName)
     }
     store(key, colorType);
     return colorType;
+}
+
+QStringList ViewSettings::aiKeyboards()
+{
+    QStringList keys;
+    for (const QJsonValue& key : value(AiKeyboardsKey).toArray()) {
+        if (key.isString() && !key.toString().isEmpty())
+            keys << key.toString();
+    }
+    return keys;
+}
+
+void ViewSettings::storeAiKeyboards(const QStringList& keys)
+{
+    store(AiKeyboardsKey, QJsonArray::fromStringList(keys));
 }
 
 QJsonValue ViewSettings::value(const QString& key)

@@ -2,6 +2,7 @@
 
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 class ConfigEngine;
 
@@ -27,6 +28,11 @@ public:
     // The stored colour variant of a product, stored on first use: "ColorType" for the Z19
     // and Z46 (1 when empty), 1 for every other product. -1 for an empty name.
     int prodColorType(const QString& deviceName);
+
+    // The keyboards remembered for having sent the AI key ("AiKeyboards": a list of texts);
+    // anything else stored there counts as none.
+    QStringList aiKeyboards();
+    void storeAiKeyboards(const QStringList& keys);
 
 private:
     QJsonValue value(const QString& key);

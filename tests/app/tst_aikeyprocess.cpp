@@ -39,7 +39,7 @@ private slots:
 
     void onePressOneRequest();
     void holdingTheKeyIsOnePress();
-    void withoutAiKeyboardNothingHappens();
+    void withoutAiKeyboardTheBarSaysWhy();
     void dragWithTheMouse_data();
     void dragWithTheMouse();
     void closingEndsTheProgram();
@@ -98,13 +98,17 @@ void TestAiKeyProcess::holdingTheKeyIsOnePress()
     expectPressesSoFar(1);
 }
 
-void TestAiKeyProcess::withoutAiKeyboardNothingHappens()
+// The library's keyboard is no AI keyboard (its details do not say so): the bar comes up
+// with its input closed, saying to connect the keyboard first, and nothing is asked.
+void TestAiKeyProcess::withoutAiKeyboardTheBarSaysWhy()
 {
     QVERIFY(fixture.plugKeyboard(QStringLiteral("Orvik Z19"), QStringLiteral("SN-PLAIN-1")));
     QVERIFY(pressAiKey());
-    QVERIFY(fixture.app().waitForOutput(QStringLiteral("no keyboard with an AI key")));
+    QVERIFY(fixture.app().waitForOutput(QStringLiteral("no AI keyboard is connected")));
+    QVERIFY(fixture.app().waitForOutput(QStringLiteral("raised without an AI keyboard")));
+    QTRY_VERIFY(X11Desktop::visibleWindowOfWidth(fixture.app().processId(), CollapsedWidth).id
+                != 0);
     QCOMPARE(fixture.standIn().requestCount(QStringLiteral("/v1/ai/api/getCount")), 0);
-    QVERIFY(X11Desktop::visibleWindowOfWidth(fixture.app().processId(), CollapsedWidth).id == 0);
 }
 
 void TestAiKeyProcess::dragWithTheMouse_data()

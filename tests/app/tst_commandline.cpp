@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 #include "lumoraprocess.h"
+#include "support/fakesysfs.h"
+#include "support/realdevices.h"
 #include "support/testenvironment.h"
 
 #include <QtTest>
@@ -13,6 +15,7 @@ private slots:
     void parse();
     void answersWithoutDisplayOrInstance_data();
     void answersWithoutDisplayOrInstance();
+    void diagnoseListsTheKeyboards();
 };
 
 void TestCommandLine::parse_data()
@@ -113,6 +116,52 @@ void TestCommandLine::answersWithoutDisplayOrInstance()
     QCOMPARE(asked.waitForExit(), exitCode);
     QVERIFY2(asked.output().contains(output), qPrintable(asked.output()));
     QVERIFY(!asked.output().contains(QStringLiteral("xcb")));
+}
+
+// What a user pastes into a bug report: every keyboard of a real desk, whether it is an AI
+// keyboard and why, without a display and without a serial number in full.
+void TestCommandLine::diagnoseListsTheKeyboards()
+{
+    TestEnvironment env;
+    QVERIFY(env.isValid());
+    QVERIFY(!env.writeFile(QStringLiteral("config/lumora/configs/config.json"),
+                           R"({"AiKeyboards": ["046d:c31c:046d:c31c@usb-1-2"]})")
+                 .isEmpty());
+    FakeSysfs sysfs;
+    sysfs.plug(RealDevices::laptopKeyboard(true));
+    sysfs.plug(RealDevices::orvikZ19(QStringLiteral("OZ19A0001")));
+    sysfs.plug(RealDevices::logitechK120());
+    sysfs.plug(RealDevices::dellKb216());
+    sysfs.plug(RealDevices::gamingMouse());
+
+    LumoraProcess asked;
+    asked.setProgram(QStringLiteral(LUMORA_PATH), {QStringLiteral("--diagnose")});
+    asked.setVariable(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    asked.setVariable(QStringLiteral("DISPLAY"), QStringLiteral(":999"));
+    asked.setVariable(QStringLiteral("LUMORA_SYSFS_ROOT"), sysfs.root());
+    QVERIFY(asked.start());
+    QCOMPARE(asked.waitForExit(), 0);
+    const QString output = asked.output();
+    const QStringList expected {
+        "Keyboards remembered for having sent the AI key: 1",
+        "Orvik Z19 AI\n  ids 3a91:0019, USB, wired (declares F20)\n"
+        "  identity: serial number …0001\n"
+        "  AI keyboard: yes, a model of the maker (keyboards.json)",
+        "Logitech USB Keyboard\n  ids 046d:c31c, USB, wired (declares F20)\n"
+        "  identity: model and USB port (no serial number) 046d:c31c@usb-1-2\n"
+        "  AI keyboard: yes, it has sent the AI key before",
+        "Dell KB216 Wired Keyboard\n  ids 413c:2113, USB, wired\n",
+        "  AI keyboard: no, not a model of the maker, and it has not sent the AI key",
+        "Logitech G502 HERO Gaming Mouse Keyboard\n  ids 046d:c08b, USB, wired (declares F20, "
+        "also a pointer)",
+        "  AI keyboard: no, the keyboard interface of a mouse",
+        "AT Translated Set 2 keyboard\n  ids 0001:0001, built-in, wired (declares F20)\n"
+        "  identity: none\n  AI keyboard: no, the computer's own keys",
+    };
+    for (const QString& part : expected)
+        QVERIFY2(output.contains(part), qPrintable(part + QStringLiteral("\n---\n") + output));
+    QVERIFY(!output.contains(QStringLiteral("OZ19A0001")));
+    QVERIFY(!output.contains(QStringLiteral("xcb")));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

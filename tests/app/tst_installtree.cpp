@@ -35,6 +35,7 @@ private slots:
     void validatorsAccept();
     void installedProgramAnswersItsVersion();
     void installedProgramFindsItsTranslations();
+    void installedProgramFindsItsKeyboardModels();
     void installedProgramFindsItsDefaults();
 
 private:
@@ -89,6 +90,8 @@ void TestInstallTree::installsTheLayout_data()
         QStringLiteral("share/lumora/default/config.json"),
         QStringLiteral("share/lumora/translations/lumora_zh_CN.qm"),
         QStringLiteral("share/lumora/translations/lumora_en_US.qm"),
+        QStringLiteral("share/lumora/keyboards.json"),
+        QStringLiteral("lib/udev/hwdb.d/70-lumora-ai-key.hwdb"),
     };
     for (const QString& file : files)
         QTest::newRow(qPrintable(file)) << file;
@@ -168,6 +171,17 @@ void TestInstallTree::installedProgramAnswersItsVersion()
         run(installed(QStringLiteral("bin/lumora")), {QStringLiteral("--version")}, &code);
     QCOMPARE(code, 0);
     QCOMPARE(output, QStringLiteral("Lumora 1.0.0\n"));
+}
+
+void TestInstallTree::installedProgramFindsItsKeyboardModels()
+{
+    int code = 0;
+    const QString output =
+        run(installed(QStringLiteral("bin/lumora")), {QStringLiteral("--diagnose")}, &code);
+    QCOMPARE(code, 0);
+    QVERIFY2(output.contains(QStringLiteral("The maker's models: 3 in ")
+                             + installed(QStringLiteral("share/lumora/keyboards.json"))),
+             qPrintable(output));
 }
 
 void TestInstallTree::installedProgramFindsItsTranslations()

@@ -3,6 +3,7 @@
 
 #include "chat/chathistorystore.h"
 #include "support/fakesysfs.h"
+#include "support/realdevices.h"
 
 #include <QDeadlineTimer>
 #include <QImage>
@@ -12,7 +13,6 @@
 namespace {
 
 const QString AiSerial = QStringLiteral("SN-SYSFS-E2E-7");
-const QString PlainSerial = QStringLiteral("SN-PLAIN-E2E-3");
 const QString Question = QStringLiteral("Which keyboard am I typing on?");
 const QString SecondQuestion = QStringLiteral("And once more, after another program had the focus");
 // The stand-in's answer ends with this line; it is in the file once the answer is complete.
@@ -112,16 +112,14 @@ void TestRealDesktop::aiKeyOfTheSystemsKeyboard()
     const qint64 pid = fixture.app().processId();
     QVERIFY(!fixture.app().output().contains(QStringLiteral("Device control socket")));
 
-    // Plugged while the program runs: a keyboard without the AI key, then one with it.
-    FakeSysfs::Keyboard plain;
-    plain.name = QStringLiteral("Orvik Z19 AI"); // its name says AI; its keys do not
-    plain.serial = PlainSerial;
-    plain.aiKey = false;
-    sysfs->plug(plain);
-    FakeSysfs::Keyboard keyboard;
-    keyboard.name = QStringLiteral("Orvik Z46");
-    keyboard.serial = AiSerial;
-    keyboard.interfaces = 2;
+    // Plugged while the program runs: plain keyboards (one declares F20, as most do), a
+    // gaming mouse with a keyboard interface, then the maker's keyboard.
+    sysfs->plug(RealDevices::logitechK120());
+    sysfs->plug(RealDevices::dellKb216());
+    sysfs->plug(RealDevices::gamingMouse());
+    FakeSysfs::Device keyboard = RealDevices::orvikZ19(AiSerial);
+    keyboard.name = QStringLiteral("Orvik Z46 AI");
+    keyboard.product = QStringLiteral("0046");
     sysfs->plug(keyboard);
     QVERIFY2(fixture.app().waitForOutput(QStringLiteral("Device list: 1 device(s)")),
              qPrintable(fixture.app().output()));
@@ -177,9 +175,11 @@ void TestRealDesktop::aiKeyOfTheSystemsKeyboard()
     QVERIFY(X11Desktop::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")}));
     QTRY_COMPARE_WITH_TIMEOUT(sentQuestions(store, SecondQuestion), 1, 20000);
 
-    // The keyboard without the AI key never named a request.
-    QCOMPARE(fixture.countRequestsFor(PlainSerial), 0);
-    QCOMPARE(fixture.standIn().requestCount(QStringLiteral("/v1/ai/api/addCount"), PlainSerial), 0);
+    // No other keyboard ever named a request.
+    QCOMPARE(fixture.standIn().requestCount(QStringLiteral("/v1/ai/api/getCount")),
+             fixture.countRequestsFor(AiSerial));
+    QCOMPARE(fixture.standIn().requestCount(QStringLiteral("/v1/ai/api/addCount")),
+             fixture.standIn().requestCount(QStringLiteral("/v1/ai/api/addCount"), AiSerial));
 
     const X11Desktop::Window last = X11Desktop::visibleWindowOfWidth(pid, BarWidth);
     QVERIFY(last.id != 0);

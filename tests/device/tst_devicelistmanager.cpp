@@ -15,6 +15,20 @@
 using Open = SimulatedKeyboard::OpenMode;
 using SimulatedKeyboards::keyboard;
 
+namespace {
+
+QString serialOf(BaseDevice* device)
+{
+    return device ? device->getAiKeyData()
+                        .value(QStringLiteral("DataMap"))
+                        .toMap()
+                        .value(QStringLiteral("sn"))
+                        .toString()
+                  : QString();
+}
+
+} // namespace
+
 class TestDeviceListManager : public QObject
 {
     Q_OBJECT
@@ -29,7 +43,8 @@ private slots:
     void wirelessKeyboardImages();
     void disconnectionOfTheCurrentDevice();
     void pressBecomesAiDeviceData();
-    void aiDevicePicksTheLaterMatch();
+    void aiDeviceAmongSeveral();
+    void desktopPressWithTheSimulator();
     void aiDeviceForgottenWithItsKeyboard();
     void nullDeviceRowStaysUnopened();
     void destroyedWhilePolling();
@@ -159,17 +174,40 @@ void TestDeviceListManager::pressBecomesAiDeviceData()
     QCOMPARE(data.first().first().toString(), QStringLiteral("A"));
 }
 
-void TestDeviceListManager::aiDevicePicksTheLaterMatch()
+// A press that names no keyboard: the one AI keyboard there is, else the one pressed last,
+// else the one that came last; a device whose name does not say AI is none.
+void TestDeviceListManager::aiDeviceAmongSeveral()
 {
     QVERIFY(!manager->aiDevice());
     DeviceSimulator::instance().plug(keyboard(QStringLiteral("Z19 AI"), QStringLiteral("A")));
     DeviceSimulator::instance().plug(keyboard(QStringLiteral("Plain"), QStringLiteral("P")));
+    QTRY_COMPARE(manager->deviceHandler()->deviceInfos().size(), 2);
+    QCOMPARE(serialOf(manager->aiDevice()), QStringLiteral("A"));
     DeviceSimulator::instance().plug(keyboard(QStringLiteral("Z46 AI"), QStringLiteral("B")));
     QTRY_COMPARE(manager->deviceHandler()->deviceInfos().size(), 3);
-    BaseDevice* device = manager->aiDevice();
-    QVERIFY(device);
-    const QVariantMap data = device->getAiKeyData().value(QStringLiteral("DataMap")).toMap();
-    QCOMPARE(data.value(QStringLiteral("sn")).toString(), QStringLiteral("B"));
+    QCOMPARE(serialOf(manager->aiDevice()), QStringLiteral("B"));
+
+    QTRY_COMPARE(DeviceSimulator::instance().startedDevices(QStringLiteral("A")), 1);
+    QSignalSpy data(manager.get(), &DeviceListManager::aiDeviceData);
+    DeviceSimulator::instance().press(QStringLiteral("A"));
+    QTRY_COMPARE(data.count(), 1);
+    QCOMPARE(serialOf(manager->aiDevice()), QStringLiteral("A"));
+
+    DeviceSimulator::instance().unplug(QStringLiteral("A"));
+    QTRY_COMPARE(manager->deviceHandler()->deviceInfos().size(), 2);
+    QCOMPARE(serialOf(manager->aiDevice()), QStringLiteral("B"));
+}
+
+// The simulated library is the whole world: a desktop press goes to its AI keyboard whatever
+// device it names, and without one there is nothing to charge.
+void TestDeviceListManager::desktopPressWithTheSimulator()
+{
+    QCOMPARE(manager->desktopKeyPress(QString()).kind, AiKeyPress::Kind::NoKeyboard);
+    DeviceSimulator::instance().plug(keyboard(QStringLiteral("Z19 AI"), QStringLiteral("A")));
+    QTRY_COMPARE(manager->deviceHandler()->deviceInfos().size(), 1);
+    const AiKeyPress press = manager->desktopKeyPress(QStringLiteral("/dev/input/event3"));
+    QCOMPARE(press.kind, AiKeyPress::Kind::Keyboard);
+    QCOMPARE(press.sn, QStringLiteral("A"));
 }
 
 // The remembered device belonged to a wrapper that is destroyed with its keyboard: it must

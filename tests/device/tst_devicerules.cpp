@@ -48,6 +48,7 @@ class TestDeviceRules : public QObject
 private slots:
     void filter_data();
     void filter();
+    void filterKeepsKeyboardsWithTheirSerials();
     void listComparison_data();
     void listComparison();
     void imagePaths_data();
@@ -84,6 +85,22 @@ void TestDeviceRules::filter()
     QFETCH(QString, input);
     QFETCH(QString, expected);
     QCOMPARE(describe(DeviceHandler::filterDevices(parse(input))), describe(parse(expected)));
+}
+
+// Entries that carry their keyboard's serial are one product of that name and serial: two
+// keyboards of one model stay two.
+void TestDeviceRules::filterKeepsKeyboardsWithTheirSerials()
+{
+    QVariantList list = parse(QStringLiteral("K/wired/a K/wired/b K/wireless/c K/wired/d"));
+    const QStringList serials {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1"),
+                               QStringLiteral("2")};
+    for (int i = 0; i < list.size(); ++i) {
+        QVariantMap entry = list.at(i).toMap();
+        entry.insert(QStringLiteral("sn"), serials.at(i));
+        list[i] = entry;
+    }
+    QCOMPARE(describe(DeviceHandler::filterDevices(list)),
+             QStringList({QStringLiteral("K/wired/a"), QStringLiteral("K/wired/d")}));
 }
 
 void TestDeviceRules::listComparison_data()

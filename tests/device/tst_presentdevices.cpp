@@ -1,5 +1,6 @@
 #include "simulatedkeyboards.h"
 #include "support/fakesysfs.h"
+#include "support/realdevices.h"
 
 #include "device/vendor/querydevice.h"
 #include "platform/devicearrivals.h"
@@ -87,10 +88,7 @@ void TestPresentDevices::keyboardInAMovedTree()
     DeviceArrivals arrivals;
     QVERIFY2(arrivals.method().contains(QStringLiteral("watch")), qPrintable(arrivals.method()));
     QVERIFY(!arrivals.wait(0));
-    FakeSysfs::Keyboard keyboard;
-    keyboard.name = QStringLiteral("Orvik Z19 AI");
-    keyboard.interfaces = 2;
-    const QString input = sysfs.plug(keyboard);
+    const QString input = sysfs.plug(RealDevices::orvikZ19(QStringLiteral("OZ19A0001")));
     QVERIFY(arrivals.wait(5000));
     // One keyboard, several links: one wake once they have settled.
     QVERIFY(!arrivals.wait(0));

@@ -1,3 +1,5 @@
+#include "support/xinputdevices.h"
+
 #include "platform/globalaikey.h"
 
 #include <QAbstractNativeEventFilter>
@@ -7,6 +9,7 @@
 #include <QtTest>
 
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 #include <cstdlib>
 
@@ -17,25 +20,30 @@ bool xdotool(const QStringList& arguments)
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
-// Counts what the X server really sends for the key, repeats included.
-class KeyEventCounter : public QAbstractNativeEventFilter
+bool pressKey(int keyCode)
+{
+    return xdotool({QStringLiteral("key"), QString::number(keyCode)});
+}
+
+// Every raw key event that the listener let through to the filters installed before it.
+class RawKeyCounter : public QAbstractNativeEventFilter
 {
 public:
-    int presses = 0;
+    int rawKeys = 0;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, long*) override
     {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_key_press_event_t*>(message);
-        if ((event->response_type & ~0x80) == XCB_KEY_PRESS
-            && event->detail == GlobalAiKey::AiKeyCode)
-            ++presses;
+        const auto* event = static_cast<const xcb_ge_generic_event_t*>(message);
+        if (eventType == "xcb_generic_event_t" && (event->response_type & ~0x80) == XCB_GE_GENERIC
+            && (event->event_type == XCB_INPUT_RAW_KEY_PRESS
+                || event->event_type == XCB_INPUT_RAW_KEY_RELEASE))
+            ++rawKeys;
         return false;
     }
 };
 
-// Another program on the same display that holds F20 (no lock keys on).
+// Another program on the same display that holds F20 for itself in every modifier state, as a
+// desktop's media-key daemon holds the mic-mute key.
 class OtherGrabber
 {
 public:
@@ -43,36 +51,52 @@ public:
         : connection(xcb_connect(nullptr, nullptr))
     {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        grabbed = !xcb_connection_has_error(connection);
-        xcb_generic_error_t* error =
-            xcb_request_check(connection,
-                              xcb_grab_key_checked(connection, 1, root, 0, GlobalAiKey::AiKeyCode,
-                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        grabbed = grabbed && !error;
+        xcb_generic_error_t* error = xcb_request_check(
+            connection,
+            xcb_grab_key_checked(connection, 1, root, XCB_MOD_MASK_ANY, GlobalAiKey::F20KeyCode,
+                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        grabbed = !xcb_connection_has_error(connection) && !error;
         std::free(error);
     }
     ~OtherGrabber() { xcb_disconnect(connection); }
+
+    // The key presses the holder received so far.
+    int presses()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            received += (event->response_type & ~0x80) == XCB_KEY_PRESS ? 1 : 0;
+            std::free(event);
+        }
+        return received;
+    }
 
     bool grabbed = false;
 
 private:
     xcb_connection_t* connection;
+    int received = 0;
 };
 
 } // namespace
 
+// The AI key from the X server's raw key events: heard whoever has the focus or holds the key,
+// once per stroke, with the device it came from; every other key is dropped unread.
 class TestGlobalAiKey : public QObject
 {
     Q_OBJECT
 
 private slots:
     void init();
+    void cleanup();
     void withoutX11();
+    void onePressPerKeyStroke_data();
     void onePressPerKeyStroke();
     void holdingTheKeyIsOnePress();
     void lockKeysDoNotHideTheKey_data();
     void lockKeysDoNotHideTheKey();
-    void keyHeldByAnotherProgram();
+    void heardWhileAnotherProgramHoldsTheKey();
+    void pressNamesItsDevice();
+    void otherKeysAreDroppedUnread();
 
 private:
     static bool onX11();
@@ -92,6 +116,12 @@ void TestGlobalAiKey::init()
         QSKIP("runs on the headless platform (tst_globalaikey_headless)");
 }
 
+void TestGlobalAiKey::cleanup()
+{
+    if (onX11())
+        XInputDevices::clearTestKeyboardNode();
+}
+
 void TestGlobalAiKey::withoutX11()
 {
     GlobalAiKey key;
@@ -100,21 +130,30 @@ void TestGlobalAiKey::withoutX11()
     QVERIFY(!key.isActive());
 }
 
+void TestGlobalAiKey::onePressPerKeyStroke_data()
+{
+    QTest::addColumn<int>("keyCode");
+    QTest::newRow("F20, what the keyboard sends") << int(GlobalAiKey::F20KeyCode);
+    QTest::newRow("PROG3, what the hwdb entry makes of it") << int(GlobalAiKey::Launch3KeyCode);
+}
+
 // The second stroke is the marker: X delivers in order, so once it arrives every event of
 // the first one has been seen.
 void TestGlobalAiKey::onePressPerKeyStroke()
 {
+    QFETCH(int, keyCode);
     GlobalAiKey key;
     QVERIFY(key.start());
     QVERIFY(key.isActive());
     QSignalSpy pressed(&key, &GlobalAiKey::pressed);
 
-    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("198")}));
+    QVERIFY(pressKey(keyCode));
     QTRY_COMPARE(pressed.count(), 1);
-    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("198")}));
+    QVERIFY(pressKey(keyCode));
     QTRY_COMPARE(pressed.count(), 2);
     QCoreApplication::processEvents();
     QCOMPARE(pressed.count(), 2);
+    QCOMPARE(pressed.first().first().toString(), QString()); // XTEST names no device
 }
 
 // A held key repeats; whatever the server sends while it is down, the press counts once.
@@ -122,8 +161,6 @@ void TestGlobalAiKey::holdingTheKeyIsOnePress()
 {
     GlobalAiKey key;
     QVERIFY(key.start());
-    KeyEventCounter counter;
-    QCoreApplication::instance()->installNativeEventFilter(&counter);
     QSignalSpy pressed(&key, &GlobalAiKey::pressed);
 
     QElapsedTimer held;
@@ -134,14 +171,10 @@ void TestGlobalAiKey::holdingTheKeyIsOnePress()
     while (held.elapsed() < 1000)
         QTest::qWait(int(qMax<qint64>(1, 1000 - held.elapsed())));
     QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("198")}));
-    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("198")}));
+    QVERIFY(pressKey(GlobalAiKey::F20KeyCode));
     QTRY_COMPARE(pressed.count(), 2);
     QCoreApplication::processEvents();
     QCOMPARE(pressed.count(), 2);
-    qInfo() << "key press events seen while held:" << counter.presses - 1;
-    if (counter.presses <= 2)
-        qWarning() << "the X server did not repeat the held key; the hold proves less here";
-    QCoreApplication::instance()->removeNativeEventFilter(&counter);
 }
 
 void TestGlobalAiKey::lockKeysDoNotHideTheKey_data()
@@ -152,7 +185,6 @@ void TestGlobalAiKey::lockKeysDoNotHideTheKey_data()
     QTest::newRow("both") << QStringList {QStringLiteral("Caps_Lock"), QStringLiteral("Num_Lock")};
 }
 
-// A grab matches one exact modifier state; with a lock key on, the key must still arrive.
 void TestGlobalAiKey::lockKeysDoNotHideTheKey()
 {
     QFETCH(QStringList, locks);
@@ -161,21 +193,56 @@ void TestGlobalAiKey::lockKeysDoNotHideTheKey()
     QSignalSpy pressed(&key, &GlobalAiKey::pressed);
     for (const QString& lock : locks)
         QVERIFY(xdotool({QStringLiteral("key"), lock}));
-    const bool sent = xdotool({QStringLiteral("key"), QStringLiteral("198")});
+    const bool sent = pressKey(GlobalAiKey::F20KeyCode);
     for (const QString& lock : locks)
         QVERIFY(xdotool({QStringLiteral("key"), lock})); // off again for the next test
     QVERIFY(sent);
     QTRY_COMPARE(pressed.count(), 1);
 }
 
-void TestGlobalAiKey::keyHeldByAnotherProgram()
+// A desktop holds the mic-mute key (F20) for itself: the AI key is still heard, and the
+// desktop still gets its key, whichever started first.
+void TestGlobalAiKey::heardWhileAnotherProgramHoldsTheKey()
 {
-    OtherGrabber other;
-    QVERIFY(other.grabbed);
+    OtherGrabber before;
+    QVERIFY(before.grabbed);
     GlobalAiKey key;
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("another program holds F20")));
-    QVERIFY(!key.start());
+    QVERIFY(key.start());
+    QSignalSpy pressed(&key, &GlobalAiKey::pressed);
+    for (int i = 1; i <= 8; ++i) {
+        QVERIFY(pressKey(GlobalAiKey::F20KeyCode));
+        QTRY_COMPARE(pressed.count(), i);
+    }
+    QTRY_COMPARE(before.presses(), 8);
+}
+
+// The key names the device it came from as the X input drivers name it: its kernel node.
+void TestGlobalAiKey::pressNamesItsDevice()
+{
+    GlobalAiKey key;
+    QVERIFY(key.start());
+    QSignalSpy pressed(&key, &GlobalAiKey::pressed);
+    QVERIFY(XInputDevices::setTestKeyboardNode(QStringLiteral("/dev/input/event42")));
+    QVERIFY(pressKey(GlobalAiKey::F20KeyCode));
+    QTRY_COMPARE(pressed.count(), 1);
+    QCOMPARE(pressed.first().first().toString(), QStringLiteral("/dev/input/event42"));
+}
+
+// Raw key events carry every key typed anywhere: all but the AI key's end at the listener,
+// unread; none reaches the toolkit or any other filter.
+void TestGlobalAiKey::otherKeysAreDroppedUnread()
+{
+    RawKeyCounter counter; // installed first, so asked after the listener
+    QCoreApplication::instance()->installNativeEventFilter(&counter);
+    GlobalAiKey key;
+    QVERIFY(key.start());
+    QSignalSpy pressed(&key, &GlobalAiKey::pressed);
+    QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("1"),
+                     QStringLiteral("typing somewhere else")}));
+    QVERIFY(pressKey(GlobalAiKey::F20KeyCode));
+    QTRY_COMPARE(pressed.count(), 1);
+    QCOMPARE(counter.rawKeys, 0);
+    QCoreApplication::instance()->removeNativeEventFilter(&counter);
 }
 
 QTEST_MAIN(TestGlobalAiKey)

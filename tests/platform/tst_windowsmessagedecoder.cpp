@@ -8,35 +8,29 @@ using Decoder = WindowsMessageDecoder;
 
 namespace {
 
-// One raw-input record: "k" keyboard / "m" mouse, the make code and whether it is a release.
-struct Record
-{
-    std::uint32_t type;
-    std::uint16_t makeCode;
-    std::uint16_t flags;
-};
-
-constexpr std::uint16_t E0Flag = 0x02; // RI_KEY_E0: the key sent an E0 prefix
 constexpr std::uint32_t RimTypeMouse = 0;
+constexpr std::uintptr_t KeyboardA = 0x1001; // hDevice of two keyboards
+constexpr std::uintptr_t KeyboardB = 0x2002;
 
-Record aiMake(std::uint16_t extraFlags = 0)
+Decoder::KeyRecord aiMake(std::uint16_t extraFlags = 0, std::uintptr_t device = KeyboardA)
 {
-    return {Decoder::RimTypeKeyboard, Decoder::AiKeyMakeCode, extraFlags};
+    return {Decoder::RimTypeKeyboard, Decoder::AiKeyMakeCode, extraFlags, Decoder::AiKeyVirtualKey,
+            device};
 }
 
-Record aiBreak()
+Decoder::KeyRecord aiBreak(std::uintptr_t device = KeyboardA)
 {
-    return {Decoder::RimTypeKeyboard, Decoder::AiKeyMakeCode, Decoder::KeyBreakFlag};
+    return aiMake(Decoder::KeyBreakFlag, device);
 }
 
-Record otherKey(std::uint16_t flags = 0)
+Decoder::KeyRecord otherKey(std::uint16_t flags = 0)
 {
-    return {Decoder::RimTypeKeyboard, 0x1E, flags}; // "A"
+    return {Decoder::RimTypeKeyboard, 0x1E, flags, 0x41, KeyboardA}; // "A"
 }
 
 } // namespace
 
-Q_DECLARE_METATYPE(QVector<Record>)
+Q_DECLARE_METATYPE(QVector<Decoder::KeyRecord>)
 
 class TestWindowsMessageDecoder : public QObject
 {
@@ -51,44 +45,66 @@ private slots:
 
 void TestWindowsMessageDecoder::aiKeyPresses_data()
 {
-    QTest::addColumn<QVector<Record>>("records");
+    QTest::addColumn<QVector<Decoder::KeyRecord>>("records");
     QTest::addColumn<QVector<bool>>("presses");
 
-    QTest::newRow("press") << QVector<Record> {aiMake()} << QVector<bool> {true};
+    QTest::newRow("press") << QVector<Decoder::KeyRecord> {aiMake()} << QVector<bool> {true};
     QTest::newRow("press and release")
-        << QVector<Record> {aiMake(), aiBreak()} << QVector<bool> {true, false};
-    QTest::newRow("release alone") << QVector<Record> {aiBreak()} << QVector<bool> {false};
+        << QVector<Decoder::KeyRecord> {aiMake(), aiBreak()} << QVector<bool> {true, false};
+    QTest::newRow("release alone")
+        << QVector<Decoder::KeyRecord> {aiBreak()} << QVector<bool> {false};
     QTest::newRow("held: auto-repeat makes")
-        << QVector<Record> {aiMake(), aiMake(), aiMake(), aiMake(), aiBreak()}
+        << QVector<Decoder::KeyRecord> {aiMake(), aiMake(), aiMake(), aiMake(), aiBreak()}
         << QVector<bool> {true, false, false, false, false};
-    QTest::newRow("two presses") << QVector<Record> {aiMake(), aiBreak(), aiMake(), aiBreak()}
+    QTest::newRow("two presses") << QVector<Decoder::KeyRecord> {aiMake(), aiBreak(), aiMake(),
+                                                                 aiBreak()}
                                  << QVector<bool> {true, false, true, false};
     QTest::newRow("other keys while held")
-        << QVector<Record> {aiMake(), otherKey(), otherKey(Decoder::KeyBreakFlag), aiMake()}
+        << QVector<Decoder::KeyRecord> {aiMake(), otherKey(), otherKey(Decoder::KeyBreakFlag),
+                                        aiMake()}
         << QVector<bool> {true, false, false, false};
     QTest::newRow("other key's release does not end the hold")
-        << QVector<Record> {aiMake(), otherKey(Decoder::KeyBreakFlag), aiMake(), aiBreak(),
-                            aiMake()}
+        << QVector<Decoder::KeyRecord> {aiMake(), otherKey(Decoder::KeyBreakFlag), aiMake(),
+                                        aiBreak(), aiMake()}
         << QVector<bool> {true, false, false, false, true};
-    QTest::newRow("other key") << QVector<Record> {otherKey(), otherKey(Decoder::KeyBreakFlag)}
+    QTest::newRow("other key") << QVector<Decoder::KeyRecord> {otherKey(),
+                                                               otherKey(Decoder::KeyBreakFlag)}
                                << QVector<bool> {false, false};
     QTest::newRow("mouse record with the same number")
-        << QVector<Record> {{RimTypeMouse, Decoder::AiKeyMakeCode, 0}} << QVector<bool> {false};
-    QTest::newRow("E0-prefixed make counts like the plain one")
-        << QVector<Record> {aiMake(E0Flag),
-                            {Decoder::RimTypeKeyboard, Decoder::AiKeyMakeCode,
-                             std::uint16_t(E0Flag | Decoder::KeyBreakFlag)}}
-        << QVector<bool> {true, false};
+        << QVector<Decoder::KeyRecord> {{RimTypeMouse, Decoder::AiKeyMakeCode, 0,
+                                         Decoder::AiKeyVirtualKey, KeyboardA}}
+        << QVector<bool> {false};
+    // E0 6B is "Launch App 1" (the calculator or "My Computer" key of many keyboards).
+    QTest::newRow("E0-prefixed make is another key")
+        << QVector<Decoder::KeyRecord> {aiMake(Decoder::KeyE0Flag),
+                                        aiMake(std::uint16_t(Decoder::KeyE0Flag
+                                                             | Decoder::KeyBreakFlag))}
+        << QVector<bool> {false, false};
+    QTest::newRow("E0 key held does not hide the AI key")
+        << QVector<Decoder::KeyRecord> {aiMake(Decoder::KeyE0Flag), aiMake(), aiBreak()}
+        << QVector<bool> {false, true, false};
+    QTest::newRow("F20's make code with another virtual key")
+        << QVector<Decoder::KeyRecord> {{Decoder::RimTypeKeyboard, Decoder::AiKeyMakeCode, 0, 0x6B,
+                                         KeyboardA}}
+        << QVector<bool> {false};
+    QTest::newRow("two keyboards hold their keys apart")
+        << QVector<Decoder::KeyRecord> {aiMake(0, KeyboardA), aiMake(0, KeyboardB),
+                                        aiMake(0, KeyboardA), aiBreak(KeyboardA),
+                                        aiMake(0, KeyboardB), aiMake(0, KeyboardA)}
+        << QVector<bool> {true, true, false, false, false, true};
+    QTest::newRow("made-up input (no device)")
+        << QVector<Decoder::KeyRecord> {aiMake(0, 0), aiBreak(0), aiMake(0, 0)}
+        << QVector<bool> {true, false, true};
 }
 
 void TestWindowsMessageDecoder::aiKeyPresses()
 {
-    QFETCH(QVector<Record>, records);
+    QFETCH(QVector<Decoder::KeyRecord>, records);
     QFETCH(QVector<bool>, presses);
     Decoder::KeyState state;
     QVector<bool> seen;
-    for (const Record& record : records)
-        seen.append(Decoder::isAiKeyPress(record.type, record.makeCode, record.flags, state));
+    for (const Decoder::KeyRecord& record : records)
+        seen.append(Decoder::isAiKeyPress(record, state));
     QCOMPARE(seen, presses);
 }
 

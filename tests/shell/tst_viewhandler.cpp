@@ -7,6 +7,7 @@
 #include "core/configengine.h"
 #include "core/jsonfile.h"
 #include "core/languagemanager.h"
+#include "platform/windowactivation.h"
 #include "service/ovseverhandler.h"
 #include "shell/settingspagemanager.h"
 #include "shell/systemtrayicon.h"
@@ -44,6 +45,7 @@ private slots:
     void usedUpAllowanceBlocksQuestions();
     void unlimitedKeyboardKeepsQuestionsAllowed();
     void aiRequest();
+    void aiRequestWithoutASerial();
     void apiListReplyDoesNotAskForTheListAgain();
     void setXandY_data();
     void setXandY();
@@ -313,9 +315,11 @@ void TestViewHandler::aiRequest()
     QVERIFY(handler->isVisible());
     QVERIFY(handler->allowQuestion());
     QCOMPARE(allowed.count(), 1);
-    // Raised over everything for a moment only: the pin keeps its value, not the hint.
+    // Raised over everything for a moment only where the platform needs the hint for it (the
+    // pin keeps its value, not the hint); elsewhere the pin's hint stays.
     QVERIFY(handler->topScreen());
-    QVERIFY(!handler->flags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(handler->flags().testFlag(Qt::WindowStaysOnTopHint),
+             !WindowActivation::needsStayOnTopMoment());
 
     QVERIFY(counts.wait(10000));
     const QString serialInBody = QStringLiteral("\"deviceSn\":\"%1\"").arg(sn);
@@ -331,6 +335,39 @@ void TestViewHandler::aiRequest()
 
     handler->slotAiRequest(sn);
     QCOMPARE(allowed.count(), 1); // already allowed: no second notification
+}
+
+// A press that found no keyboard (or a library press without a serial) brings the bar up
+// saying to connect the keyboard first; nothing is asked or charged with an empty serial.
+void TestViewHandler::aiRequestWithoutASerial()
+{
+    const auto handler = makeHandler();
+    QSignalSpy counts(handler->serverHandler(), &OvSeverHandler::sigAICountValue);
+    handler->slotAiRequest(QStringLiteral("SN-BEFORE"));
+    QVERIFY(counts.wait(10000));
+    emit handler->serverHandler()->sigAICountValue(50, 50); // that keyboard's allowance is used up
+    QVERIFY(handler->notEnough());
+    handler->hide();
+
+    handler->slotAiRequest(QString());
+    QVERIFY(handler->isVisible());
+    QVERIFY(!handler->allowQuestion());
+    QVERIFY(!handler->notEnough()); // the input says to connect the keyboard, not to top up
+    QCOMPARE(handler->questionsLeft(), -1);
+
+    DialogManager* conversation = handler->dialogManager();
+    conversation->sendMessage(QStringLiteral("Asked without a keyboard"));
+    QVERIFY(conversation->responseGenerated());
+    QVERIFY(conversation->dialogModel()->contentAt(1).contains(QStringLiteral("No AI keyboard")));
+
+    // A request sent now travels behind anything the empty serial might have started.
+    handler->serverHandler()->getCount(QStringLiteral("SN-MARK"));
+    QVERIFY(counts.wait(10000));
+    QCOMPARE(standIn->requestCount(QStringLiteral("/v1/ai/api/getCount")), 2);
+    QCOMPARE(standIn->requestCount(QStringLiteral("/v1/ai/api/addCount")), 0);
+    QCOMPARE(standIn->requestCount(QStringLiteral("/v1/ai/api/getCount"),
+                                   QStringLiteral("\"deviceSn\":\"\"")),
+             0);
 }
 
 void TestViewHandler::apiListReplyDoesNotAskForTheListAgain()

@@ -115,6 +115,7 @@ void TestViewLanguage::refusalInChinese()
     QSignalSpy list(handler->serverHandler(), &OvSeverHandler::sigAIApiReply);
     QVERIFY(list.wait(10000));
     DialogManager* conversation = handler->dialogManager();
+    conversation->setDeviceSn(QStringLiteral("SN-LANGUAGE")); // as after a press of the AI key
     conversation->sendMessage(QStringLiteral("Tell me [fault:refuse]"));
     QCOMPARE(conversation->dialogModel()->contentAt(1), QStringLiteral("正在生成回答..."));
     QTRY_VERIFY_WITH_TIMEOUT(conversation->responseGenerated(), 15000);

@@ -41,11 +41,27 @@ LUMORA_WIN_TEST(connectionFromTheDevicePath)
           == "ble");
 }
 
+// A keyboard's collections and its raw-input device share the instance of the USB device;
+// two of one model do not.
 LUMORA_WIN_TEST(collectionsOfOneKeyboard)
 {
-    CHECK(Rules::physicalKey(0x1D57, 0xFA60, L"SN01", L"\\\\?\\HID#A") == L"7511:64096:SN01");
-    CHECK(Rules::physicalKey(0x1D57, 0xFA60, L"", L"\\\\?\\HID#VID_1D57")
-          == L"\\\\?\\hid#vid_1d57");
+    const std::wstring rawInput = L"\\\\?\\HID#VID_1D57&PID_FA60&MI_00#7&1c1b2a3&0&0000#"
+                                  L"{884b96c3-56ef-11d1-bc8c-00a0c91e6bf6}";
+    const std::wstring collection = L"\\\\?\\hid#vid_1d57&pid_fa60&mi_00#7&1c1b2a3&0&0000#"
+                                    L"{4d1e55b2-f16f-11cf-88cb-001111000030}";
+    CHECK(Rules::instanceIdOfInterface(rawInput) == Rules::instanceIdOfInterface(collection));
+    CHECK(Rules::instanceIdOfInterface(collection)
+          == L"HID\\VID_1D57&PID_FA60&MI_00\\7&1C1B2A3&0&0000");
+    const std::vector<std::wstring> first {L"USB\\VID_1D57&PID_FA60&MI_00\\6&1&0&0000",
+                                           L"USB\\VID_1D57&PID_FA60\\SN01"};
+    const std::vector<std::wstring> second {L"USB\\VID_1D57&PID_FA60&MI_01\\6&1&0&0001",
+                                            L"USB\\VID_1D57&PID_FA60\\SN01"};
+    const std::vector<std::wstring> other {L"USB\\VID_1D57&PID_FA60\\SN02"};
+    CHECK(Rules::physicalKey(L"HID\\A", first) == Rules::physicalKey(L"HID\\B", second));
+    CHECK(Rules::physicalKey(L"HID\\A", first) != Rules::physicalKey(L"HID\\C", other));
+    CHECK(Rules::identity(L"", 0x1D57, 0xFA60, first).text == L"SN01");
+    CHECK(Rules::identity(L"", 0x1D57, 0xFA60, {L"USB\\VID_1D57&PID_FA60\\5&2&0&3"}).text
+          == L"1d57:fa60@usb-5&2&0&3");
     CHECK(Rules::idText(0x1D57) == "0x1d57");
     CHECK(Rules::idText(0x0005) == "0x0005");
 }

@@ -2,15 +2,20 @@
 
 #include "device/vendor/devicelibrary.h"
 #include "device/vendor/devicesimulator.h"
+#include "device/vendor/keyboardcatalog.h"
 #include "platform/devicearrivals.h"
 #include "platform/systemkeyboards.h"
 
 namespace {
 
+// The system's AI keyboards: the maker's models and those that sent the AI key.
 QVariantList systemDeviceList()
 {
+    const KeyboardCatalog& catalog = KeyboardCatalog::instance();
     QVariantList list;
     for (const SystemKeyboards::Keyboard& keyboard : SystemKeyboards::list()) {
+        if (!KeyboardCatalog::isAiKeyboard(catalog.judge(keyboard)))
+            continue;
         list.append(QVariantMap {
             {QStringLiteral("path"), keyboard.path},
             {QStringLiteral("path_report"), keyboard.reportPath},
@@ -19,6 +24,7 @@ QVariantList systemDeviceList()
             {QStringLiteral("pid"), keyboard.pid},
             {QStringLiteral("type"), 0},
             {QStringLiteral("connectType"), keyboard.connectType},
+            {QStringLiteral("sn"), keyboard.serial},
         });
     }
     return list;

@@ -18,7 +18,7 @@ public:
 
     // One QVariantMap per device: "path", "path_report", "name", "vid", "pid", "type" (int:
     // 0 keyboard, 1 mouse, 2 device without product image), "connectType" ("wired", "ble" or
-    // "wireless").
+    // "wireless"); the system's keyboards also carry their serial number, "sn".
     QVariantList getDeviceList();
 
     // Blocks until devices may have come or gone (true), wake() was called (true) or timeoutMs

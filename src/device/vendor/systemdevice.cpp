@@ -6,7 +6,7 @@
 
 QVariantMap SystemDevice::getDeviceDetails()
 {
-    // Only keyboards with the AI key are listed, so every one of them is an AI keyboard.
+    // Only AI keyboards are listed.
     QString deviceName = name();
     if (!deviceName.contains(QLatin1String("AI")))
         deviceName += QStringLiteral(" (AI)");

@@ -2,10 +2,11 @@
 
 #include "device/vendor/basedevice.h"
 
-// A keyboard with the AI key as the system lists it (SystemKeyboards). Opening succeeds while
-// the keyboard is connected; its serial number is the one the system reports. Key presses do
-// not pass here: the desktop reports the AI key (raw input on Windows, the F20 grab on X11),
-// and the device list names this keyboard as the one it came from.
+// An AI keyboard as the system lists it (SystemKeyboards, judged by KeyboardCatalog). Opening
+// succeeds while the keyboard is connected; its serial number is its identity there (the
+// serial it reports, a Bluetooth address, or its model and USB port). Key presses do not pass
+// here: the desktop reports the AI key with the device it came from (raw input on Windows,
+// XInput2 on X11), and the device list finds the keyboard.
 class SystemDevice : public BaseDevice
 {
     Q_OBJECT
@@ -13,7 +14,8 @@ class SystemDevice : public BaseDevice
 public:
     using BaseDevice::BaseDevice;
 
-    // The product's name; marked as the AI keyboard it is when the name does not say so.
+    // The product's name; marked as the AI keyboard it is (only those are listed) when the
+    // name does not say so.
     QVariantMap getDeviceDetails() override;
     QVariantMap getAiKeyData() override;
 

@@ -7,50 +7,44 @@
 #include <QX11Info>
 
 #include <xcb/xcb.h>
-// The XKB protocol header names a struct member "explicit", a keyword in C++.
-#define explicit xkbExplicit
-#include <xcb/xkb.h>
-#undef explicit
+#include <xcb/xinput.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
-// The lock keys change the modifier state of every key event, and a grab only matches the exact
-// state it was made for; so the key is grabbed once per combination of Caps Lock, Num Lock
-// (Mod2) and the two that some layouts use for Scroll Lock and AltGr (Mod3, Mod5).
-QVector<quint16> lockCombinations()
+struct FreeReply
 {
-    const quint16 locks[] = {XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_3, XCB_MOD_MASK_5};
-    QVector<quint16> combinations;
-    for (int subset = 0; subset < 16; ++subset) {
-        quint16 modifiers = 0;
-        for (int bit = 0; bit < 4; ++bit) {
-            if (subset & (1 << bit))
-                modifiers |= locks[bit];
-        }
-        combinations.append(modifiers);
-    }
-    return combinations;
+    void operator()(void* reply) const { std::free(reply); }
+};
+template<typename T> using Reply = std::unique_ptr<T, FreeReply>;
+
+// Raw events of the master devices carry the slave device that sent the key as their
+// source. Selected for the master devices, not for all devices: the toolkit keeps its own
+// selection for all devices on the root window, which a selection of ours would replace.
+bool selectRawKeys(xcb_connection_t* connection, xcb_window_t root)
+{
+    struct
+    {
+        xcb_input_event_mask_t head;
+        uint32_t mask;
+    } selection;
+    selection.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
+    selection.head.mask_len = 1;
+    selection.mask =
+        XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE;
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_input_xi_select_events_checked(connection, root, 1, &selection.head));
+    std::free(error);
+    return error == nullptr;
 }
 
-// Without it a held key arrives as release/press pairs; with it as presses only. The filter
-// copes with both, this only makes the common case unambiguous.
-void enableDetectableAutoRepeat(xcb_connection_t* connection)
+xcb_atom_t existingAtom(xcb_connection_t* connection, const char* name)
 {
-    xcb_xkb_use_extension_reply_t* use = xcb_xkb_use_extension_reply(
-        connection, xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION),
-        nullptr);
-    const bool supported = use && use->supported;
-    std::free(use);
-    if (!supported)
-        return;
-    std::free(xcb_xkb_per_client_flags_reply(
-        connection,
-        xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD,
-                                 XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
-                                 XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0),
-        nullptr));
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, uint16_t(qstrlen(name)), name), nullptr));
+    return reply ? reply->atom : XCB_ATOM_NONE;
 }
 
 } // namespace
@@ -66,61 +60,38 @@ GlobalAiKey::~GlobalAiKey()
 
 bool GlobalAiKey::start()
 {
-    if (filtering)
-        return isActive();
+    if (listening)
+        return true;
     if (!QX11Info::isPlatformX11() || !QX11Info::connection()) {
-        qCInfo(lcPlatform)
-            << "AI key: no X11 display, so no desktop-wide F20; the AI key comes from the "
-               "device library only.";
+        qCInfo(lcPlatform) << "AI key: no X11 display, so no desktop-wide AI key here";
         return false;
     }
     xcb_connection_t* connection = QX11Info::connection();
-    const xcb_window_t root = QX11Info::appRootWindow();
-    enableDetectableAutoRepeat(connection);
-    QVector<quint16> refused;
-    for (const quint16 modifiers : lockCombinations()) {
-        xcb_generic_error_t* error =
-            xcb_request_check(connection,
-                              xcb_grab_key_checked(connection, 1, root, modifiers, AiKeyCode,
-                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        if (error)
-            refused.append(modifiers);
-        else
-            grabbedModifiers.append(modifiers);
-        std::free(error);
-    }
-    // Installed even when the grab was refused: while one of our own windows has the focus the
-    // key still arrives, and it must count the same way there.
-    QCoreApplication::instance()->installNativeEventFilter(this);
-    filtering = true;
-    if (!refused.isEmpty()) {
-        qCWarning(lcPlatform) << "AI key: another program holds F20 (X keycode" << AiKeyCode
-                              << ") for" << refused.size()
-                              << "of 16 lock-key states; the AI key comes from the device "
-                                 "library only while such a state is on.";
+    const xcb_query_extension_reply_t* input = xcb_get_extension_data(connection, &xcb_input_id);
+    if (!input || !input->present || !selectRawKeys(connection, QX11Info::appRootWindow())) {
+        qCWarning(lcPlatform) << "AI key: the X server has no XInput2 raw key events, so no "
+                                 "desktop-wide AI key here";
         return false;
     }
-    qCInfo(lcPlatform) << "AI key: F20 (X keycode" << AiKeyCode << ") grabbed on the desktop.";
+    inputOpcode = input->major_opcode;
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    listening = true;
+    qCInfo(lcPlatform) << "AI key: listening to the X server's raw key events (F20, XF86Launch3)";
     return true;
 }
 
 bool GlobalAiKey::isActive() const
 {
-    return !grabbedModifiers.isEmpty();
+    return listening;
 }
 
 void GlobalAiKey::stop()
 {
-    if (filtering && QCoreApplication::instance())
-        QCoreApplication::instance()->removeNativeEventFilter(this);
-    filtering = false;
-    if (grabbedModifiers.isEmpty() || !QX11Info::connection())
+    if (!listening)
         return;
-    xcb_connection_t* connection = QX11Info::connection();
-    for (const quint16 modifiers : qAsConst(grabbedModifiers))
-        xcb_ungrab_key(connection, AiKeyCode, QX11Info::appRootWindow(), modifiers);
-    xcb_flush(connection);
-    grabbedModifiers.clear();
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    listening = false;
 }
 
 bool GlobalAiKey::nativeEventFilter(const QByteArray& eventType, void* message, long* result)
@@ -130,20 +101,57 @@ bool GlobalAiKey::nativeEventFilter(const QByteArray& eventType, void* message, 
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const int type = event->response_type & ~0x80;
+    if (type == XCB_GE_GENERIC) {
+        const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
+        if (generic->extension != inputOpcode
+            || (generic->event_type != XCB_INPUT_RAW_KEY_PRESS
+                && generic->event_type != XCB_INPUT_RAW_KEY_RELEASE))
+            return false;
+        return handleRawKey(message);
+    }
+    // While one of our windows has the focus the key also arrives as a key event; the raw
+    // event has counted it already.
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
-    const auto* key = static_cast<const xcb_key_press_event_t*>(message);
-    if (key->detail != AiKeyCode)
-        return false;
-    if (type == XCB_KEY_RELEASE) {
+    return isAiKeyCode(static_cast<const xcb_key_press_event_t*>(message)->detail);
+}
+
+// Raw key events are every key of every keyboard: all but the AI key's are dropped at once,
+// unread, and none reaches the toolkit.
+bool GlobalAiKey::handleRawKey(const void* event)
+{
+    const auto* key = static_cast<const xcb_input_raw_key_press_event_t*>(event);
+    if (!isAiKeyCode(int(key->detail)))
+        return true;
+    if (key->event_type == XCB_INPUT_RAW_KEY_RELEASE) {
         repeats.release(key->time);
-    } else if (repeats.press(key->time)) {
-        // The press is the user's latest action: a window activated for it carries its time,
-        // which a window manager's focus-stealing prevention lets through. The grab keeps the
-        // event from Qt, which would otherwise have taken its time itself.
-        QX11Info::setAppTime(key->time);
-        QX11Info::setAppUserTime(key->time);
-        emit pressed();
+        return true;
     }
+    if ((key->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) || !repeats.press(key->time))
+        return true;
+    // The press is the user's latest action: a window activated for it carries its time,
+    // which a window manager's focus-stealing prevention lets through.
+    QX11Info::setAppTime(key->time);
+    QX11Info::setAppUserTime(key->time);
+    emit pressed(deviceNode(key->sourceid));
     return true;
+}
+
+// The X input driver (libinput, evdev) names the kernel's device node of each device in
+// this property; a device of the X server's own (XTEST) has none.
+QString GlobalAiKey::deviceNode(int device) const
+{
+    xcb_connection_t* connection = QX11Info::connection();
+    const xcb_atom_t property = existingAtom(connection, "Device Node");
+    if (property == XCB_ATOM_NONE)
+        return {};
+    const Reply<xcb_input_xi_get_property_reply_t> reply(xcb_input_xi_get_property_reply(
+        connection,
+        xcb_input_xi_get_property(connection, xcb_input_device_id_t(device), 0, property,
+                                  XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+        nullptr));
+    if (!reply || reply->format != 8)
+        return {};
+    const char* text = static_cast<const char*>(xcb_input_xi_get_property_items(reply.get()));
+    return QString::fromLocal8Bit(text, int(qstrnlen(text, uint(reply->num_items))));
 }

@@ -3,28 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSysInfo>
 
-namespace {
-
-// "0003:3151:4011.0001": a HID device; one nested in another is a device behind a receiver.
-const QRegularExpression
-    HidDeviceName(QStringLiteral("^[0-9A-Fa-f]{4}:[0-9A-Fa-f]{4}:[0-9A-Fa-f]{4}\\.[0-9A-Fa-f]+$"));
-// The product texts of USB receivers that pass their keyboard's keys on as their own.
-const QRegularExpression ReceiverName(QStringLiteral("receiver|dongle|2\\.4 ?g"),
-                                      QRegularExpression::CaseInsensitiveOption);
-
-} // namespace
-
-SysfsInputDevice::SysfsInputDevice(const QString& link, const QString& root)
-    : root(QFileInfo(root).canonicalFilePath())
-    , folder(QFileInfo(link).canonicalFilePath())
+SysfsInputDevice::SysfsInputDevice(const QString& folder)
+    : folder(QFileInfo(folder).canonicalFilePath())
 { }
 
 bool SysfsInputDevice::exists() const
 {
-    return !folder.isEmpty() && QFileInfo::exists(folder + QStringLiteral("/capabilities/key"));
+    return !folder.isEmpty() && QFileInfo::exists(folder + QStringLiteral("/capabilities/ev"));
 }
 
 QString SysfsInputDevice::path() const
@@ -32,14 +19,18 @@ QString SysfsInputDevice::path() const
     return folder;
 }
 
-QByteArray SysfsInputDevice::attribute(const QString& relative) const
+QByteArray SysfsInputDevice::readAttribute(const QString& path)
 {
-    QFile file(relative.startsWith(QLatin1Char('/')) ? relative
-                                                     : folder + QLatin1Char('/') + relative);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     // Attributes are one line, at most a page.
     return file.read(4096).trimmed();
+}
+
+QByteArray SysfsInputDevice::attribute(const QString& relative) const
+{
+    return readAttribute(folder + QLatin1Char('/') + relative);
 }
 
 QString SysfsInputDevice::text(const QString& relative) const
@@ -52,6 +43,11 @@ QString SysfsInputDevice::name() const
     return text(QStringLiteral("name"));
 }
 
+QString SysfsInputDevice::uniq() const
+{
+    return text(QStringLiteral("uniq"));
+}
+
 int SysfsInputDevice::busType() const
 {
     bool ok = false;
@@ -61,22 +57,43 @@ int SysfsInputDevice::busType() const
 
 QString SysfsInputDevice::vendorId() const
 {
-    return QStringLiteral("0x") + text(QStringLiteral("id/vendor"));
+    return text(QStringLiteral("id/vendor")).toLower();
 }
 
 QString SysfsInputDevice::productId() const
 {
-    return QStringLiteral("0x") + text(QStringLiteral("id/product"));
+    return text(QStringLiteral("id/product")).toLower();
+}
+
+bool SysfsInputDevice::capability(const QString& kind, int bit) const
+{
+    return bitmapHas(attribute(QStringLiteral("capabilities/") + kind), bit, kernelWordBits());
 }
 
 bool SysfsInputDevice::hasKey(int code) const
 {
-    return bitmapHas(attribute(QStringLiteral("capabilities/key")), code, kernelWordBits());
+    return capability(QStringLiteral("key"), code);
 }
 
 bool SysfsInputDevice::hasEvent(int type) const
 {
-    return bitmapHas(attribute(QStringLiteral("capabilities/ev")), type, kernelWordBits());
+    return capability(QStringLiteral("ev"), type);
+}
+
+bool SysfsInputDevice::hasRelative(int code) const
+{
+    return capability(QStringLiteral("rel"), code);
+}
+
+bool SysfsInputDevice::isKeyboard() const
+{
+    return hasEvent(EventKey) && hasKey(KeyA) && hasKey(KeySpace);
+}
+
+bool SysfsInputDevice::isPointer() const
+{
+    return hasEvent(EventRelative) && hasRelative(RelativeX) && hasRelative(RelativeY)
+        && hasKey(ButtonLeft);
 }
 
 bool SysfsInputDevice::bitmapHas(const QByteArray& text, int bit, int wordBits)
@@ -99,57 +116,8 @@ int SysfsInputDevice::kernelWordBits()
     return bits;
 }
 
-// The nearest ancestor with USB ids: the USB device the input device belongs to.
-QString SysfsInputDevice::usbDevice() const
-{
-    QDir dir(folder);
-    while (dir.cdUp() && dir.absolutePath().startsWith(root) && dir.absolutePath() != root) {
-        if (QFileInfo::exists(dir.filePath(QStringLiteral("idVendor"))))
-            return dir.absolutePath();
-    }
-    return {};
-}
-
-bool SysfsInputDevice::behindReceiver() const
-{
-    int hidDevices = 0;
-    QDir dir(folder);
-    const QString usb = usbDevice();
-    while (dir.cdUp() && dir.absolutePath().startsWith(root) && dir.absolutePath() != usb) {
-        if (HidDeviceName.match(dir.dirName()).hasMatch())
-            ++hidDevices;
-    }
-    if (hidDevices > 1)
-        return true;
-    return !usb.isEmpty() && ReceiverName.match(text(usb + QStringLiteral("/product"))).hasMatch();
-}
-
-QString SysfsInputDevice::connectType() const
-{
-    if (busType() == BusBluetooth)
-        return QStringLiteral("ble");
-    return behindReceiver() ? QStringLiteral("wireless") : QStringLiteral("wired");
-}
-
-QString SysfsInputDevice::serial() const
-{
-    const QString usb = busType() == BusUsb ? usbDevice() : QString();
-    const QString usbSerial = usb.isEmpty() ? QString() : text(usb + QStringLiteral("/serial"));
-    return usbSerial.isEmpty() ? text(QStringLiteral("uniq")) : usbSerial;
-}
-
 QString SysfsInputDevice::eventNode() const
 {
     const QStringList events = QDir(folder).entryList({QStringLiteral("event*")}, QDir::Dirs);
     return events.isEmpty() ? QString() : QStringLiteral("/dev/input/") + events.first();
-}
-
-// A keyboard with several USB interfaces shows one input device per interface, all below one
-// USB device; keyboards behind one receiver each have a HID device of their own below it.
-QString SysfsInputDevice::physicalKey() const
-{
-    const QString usb = usbDevice();
-    if (usb.isEmpty() || behindReceiver())
-        return QFileInfo(QFileInfo(folder).absolutePath()).absolutePath();
-    return usb;
 }

@@ -1,37 +1,16 @@
 #include "platform/systemkeyboards.h"
 
 #include "platform/linux/sysfsinputdevice.h"
+#include "platform/linux/sysfsphysicaldevice.h"
 
 #include <QDir>
-#include <QSet>
+#include <QFileInfo>
+#include <QHash>
 #include <QtGlobal>
 
 #include <algorithm>
 
 namespace {
-
-// A keyboard of ours: key events, the AI key among its keys, and on a bus a keyboard of the
-// maker uses (a laptop's own keyboard or a virtual one may also claim F20).
-bool isAiKeyboard(const SysfsInputDevice& device)
-{
-    const int bus = device.busType();
-    return device.exists() && device.hasEvent(SysfsInputDevice::EventKey)
-        && device.hasKey(SysfsInputDevice::KeyF20)
-        && (bus == SysfsInputDevice::BusUsb || bus == SysfsInputDevice::BusBluetooth);
-}
-
-SystemKeyboards::Keyboard describe(const SysfsInputDevice& device)
-{
-    SystemKeyboards::Keyboard keyboard;
-    keyboard.path = device.path();
-    keyboard.reportPath = device.eventNode();
-    keyboard.name = device.name();
-    keyboard.vid = device.vendorId();
-    keyboard.pid = device.productId();
-    keyboard.serial = device.serial();
-    keyboard.connectType = device.connectType();
-    return keyboard;
-}
 
 int inputNumber(const QString& entry)
 {
@@ -55,6 +34,75 @@ QStringList inputEntries(const QString& classFolder)
     return entries;
 }
 
+// The input devices of one physical device, in registration order.
+struct Group
+{
+    QString key;
+    QList<SysfsInputDevice> inputs;
+};
+
+QList<Group> physicalGroups(const QString& root)
+{
+    const QString classFolder = root + QStringLiteral("/class/input");
+    QList<Group> groups;
+    QHash<QString, int> byKey;
+    for (const QString& entry : inputEntries(classFolder)) {
+        const SysfsInputDevice input(classFolder + QLatin1Char('/') + entry);
+        if (!input.exists() || !input.hasEvent(SysfsInputDevice::EventKey))
+            continue;
+        const QString key = SysfsPhysicalDevice(input, root).key();
+        if (!byKey.contains(key)) {
+            byKey.insert(key, groups.size());
+            groups.append({key, {}});
+        }
+        groups[byKey.value(key)].inputs.append(input);
+    }
+    return groups;
+}
+
+// The interface the keys come from: the one that declares F20, else the first with letters,
+// else the first.
+const SysfsInputDevice& keysInput(const Group& group)
+{
+    for (const SysfsInputDevice& input : group.inputs) {
+        if (input.hasKey(SysfsInputDevice::KeyF20))
+            return input;
+    }
+    for (const SysfsInputDevice& input : group.inputs) {
+        if (input.isKeyboard())
+            return input;
+    }
+    return group.inputs.first();
+}
+
+SystemKeyboards::Keyboard describe(const Group& group, const QString& root)
+{
+    const SysfsInputDevice& keys = keysInput(group);
+    const SysfsPhysicalDevice physical(keys, root);
+    SystemKeyboards::Keyboard keyboard;
+    keyboard.path = group.key;
+    keyboard.reportPath = keys.eventNode();
+    keyboard.name = keys.name();
+    keyboard.vid = QStringLiteral("0x") + keys.vendorId();
+    keyboard.pid = QStringLiteral("0x") + keys.productId();
+    keyboard.serial = physical.identity();
+    keyboard.identity = physical.identityKind();
+    keyboard.connectType = physical.connectType();
+    keyboard.bus = physical.bus();
+    keyboard.receiver = physical.isReceiver();
+    keyboard.declaresAiKey = keys.hasKey(SysfsInputDevice::KeyF20);
+    keyboard.pointer = std::any_of(group.inputs.begin(), group.inputs.end(),
+                                   [](const SysfsInputDevice& input) { return input.isPointer(); });
+    return keyboard;
+}
+
+bool isListed(const Group& group)
+{
+    return std::any_of(group.inputs.begin(), group.inputs.end(), [](const SysfsInputDevice& input) {
+        return input.isKeyboard() || input.hasKey(SysfsInputDevice::KeyF20);
+    });
+}
+
 } // namespace
 
 QString SystemKeyboards::sysfsRoot()
@@ -66,19 +114,10 @@ QString SystemKeyboards::sysfsRoot()
 QList<SystemKeyboards::Keyboard> SystemKeyboards::list()
 {
     const QString root = sysfsRoot();
-    const QString classFolder = root + QStringLiteral("/class/input");
     QList<Keyboard> keyboards;
-    QSet<QString> seen;
-    for (const QString& entry : inputEntries(classFolder)) {
-        const SysfsInputDevice device(classFolder + QLatin1Char('/') + entry, root);
-        if (!isAiKeyboard(device))
-            continue;
-        // The first interface of a keyboard stands for it.
-        const QString physical = device.physicalKey();
-        if (seen.contains(physical))
-            continue;
-        seen.insert(physical);
-        keyboards.append(describe(device));
+    for (const Group& group : physicalGroups(root)) {
+        if (isListed(group))
+            keyboards.append(describe(group, root));
     }
     return keyboards;
 }
@@ -88,6 +127,28 @@ std::optional<SystemKeyboards::Keyboard> SystemKeyboards::find(const QString& pa
     for (const Keyboard& keyboard : list()) {
         if (keyboard.path == path)
             return keyboard;
+    }
+    return std::nullopt;
+}
+
+// "/dev/input/event7" is "class/input/event7" in sysfs, whose "device" is the input device.
+std::optional<SystemKeyboards::Keyboard> SystemKeyboards::fromSource(const QString& source)
+{
+    const QString node = QFileInfo(source).fileName();
+    if (!source.startsWith(QLatin1String("/dev/input/"))
+        || !node.startsWith(QLatin1String("event")))
+        return std::nullopt;
+    const QString root = sysfsRoot();
+    const QString input =
+        QFileInfo(root + QStringLiteral("/class/input/") + node + QStringLiteral("/device"))
+            .canonicalFilePath();
+    if (input.isEmpty())
+        return std::nullopt;
+    for (const Group& group : physicalGroups(root)) {
+        for (const SysfsInputDevice& member : group.inputs) {
+            if (member.path() == input)
+                return describe(group, root);
+        }
     }
     return std::nullopt;
 }

@@ -48,6 +48,21 @@ int remainingMs(const QDeadlineTimer& deadline)
     return deadline.isForever() ? -1 : int(qMax<qint64>(0, deadline.remainingTime()));
 }
 
+// One keyboard brings several interfaces: the burst is let settle until it has been quiet for
+// SettleQuietMs, a second at most (a device that keeps coming and going must not hold the
+// thread), and a wake ends it at once.
+void settle(const HANDLE (&events)[2])
+{
+    constexpr int SettleQuietMs = 100;
+    constexpr int SettleLimitMs = 1000;
+    const QDeadlineTimer limit(SettleLimitMs);
+    while (!limit.hasExpired()) {
+        const DWORD quiet = DWORD(qMin<qint64>(SettleQuietMs, limit.remainingTime()));
+        if (WaitForMultipleObjects(2, events, FALSE, quiet) != WAIT_OBJECT_0 + 1)
+            return;
+    }
+}
+
 } // namespace
 
 struct DeviceArrivals::Private
@@ -119,8 +134,7 @@ bool DeviceArrivals::wait(int timeoutMs)
         if (result == WAIT_OBJECT_0)
             return true;
         if (result == WAIT_OBJECT_0 + 1) {
-            // One keyboard brings several interfaces: let the burst settle.
-            while (WaitForSingleObject(d->changeEvent, 100) == WAIT_OBJECT_0) { }
+            settle(events);
             return true;
         }
         if (d->polling) {

@@ -25,10 +25,19 @@ std::vector<BYTE> readRawInput(LPARAM lParam)
     return buffer;
 }
 
-bool isAiKeyPress(LPARAM lParam, WindowsMessageDecoder::KeyState& state)
+// The device's name, which names its device instance as its HID collection's path does.
+QString deviceName(std::uintptr_t device)
 {
-    const std::vector<BYTE> buffer = readRawInput(lParam);
-    return RawInputRecord::isAiKeyPress(buffer.data(), buffer.size(), state);
+    if (device == 0)
+        return {};
+    const HANDLE handle = reinterpret_cast<HANDLE>(device);
+    UINT length = 0;
+    if (GetRawInputDeviceInfoW(handle, RIDI_DEVICENAME, nullptr, &length) != 0 || length == 0)
+        return {};
+    std::vector<wchar_t> name(length + 1, L'\0');
+    if (GetRawInputDeviceInfoW(handle, RIDI_DEVICENAME, name.data(), &length) == UINT(-1))
+        return {};
+    return QString::fromWCharArray(name.data());
 }
 
 } // namespace
@@ -39,8 +48,14 @@ NativeWindowEvents::Event NativeWindowEvents::decode(const QByteArray& eventType
         return Event::None;
     const MSG* msg = static_cast<const MSG*>(message);
     switch (msg->message) {
-    case WM_INPUT:
-        return isAiKeyPress(msg->lParam, keyState) ? Event::AiKeyPressed : Event::None;
+    case WM_INPUT: {
+        const std::vector<BYTE> buffer = readRawInput(msg->lParam);
+        std::uintptr_t device = 0;
+        if (!RawInputRecord::isAiKeyPress(buffer.data(), buffer.size(), keyState, &device))
+            return Event::None;
+        source = deviceName(device);
+        return Event::AiKeyPressed;
+    }
     case WM_SYSCOMMAND:
         return WindowsMessageDecoder::isMinimiseRestoreToggle(msg->wParam)
             ? Event::MinimiseRestoreToggle
@@ -48,4 +63,9 @@ NativeWindowEvents::Event NativeWindowEvents::decode(const QByteArray& eventType
     default:
         return Event::None;
     }
+}
+
+QString NativeWindowEvents::aiKeySource() const
+{
+    return source;
 }

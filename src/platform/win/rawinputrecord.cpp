@@ -3,7 +3,7 @@
 #include <windows.h>
 
 bool RawInputRecord::isAiKeyPress(const void* record, std::size_t size,
-                                  WindowsMessageDecoder::KeyState& state)
+                                  WindowsMessageDecoder::KeyState& state, std::uintptr_t* device)
 {
     if (record == nullptr || size < sizeof(RAWINPUTHEADER))
         return false;
@@ -11,6 +11,15 @@ bool RawInputRecord::isAiKeyPress(const void* record, std::size_t size,
     if (input->header.dwType != RIM_TYPEKEYBOARD
         || size < sizeof(RAWINPUTHEADER) + sizeof(RAWKEYBOARD))
         return false;
-    return WindowsMessageDecoder::isAiKeyPress(input->header.dwType, input->data.keyboard.MakeCode,
-                                               input->data.keyboard.Flags, state);
+    WindowsMessageDecoder::KeyRecord key;
+    key.deviceType = input->header.dwType;
+    key.makeCode = input->data.keyboard.MakeCode;
+    key.flags = input->data.keyboard.Flags;
+    key.virtualKey = input->data.keyboard.VKey;
+    key.device = reinterpret_cast<std::uintptr_t>(input->header.hDevice);
+    if (!WindowsMessageDecoder::isAiKeyPress(key, state))
+        return false;
+    if (device)
+        *device = key.device;
+    return true;
 }

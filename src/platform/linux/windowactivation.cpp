@@ -1,0 +1,8 @@
+#include "platform/windowactivation.h"
+
+void WindowActivation::allowFromBackground() { }
+
+bool WindowActivation::needsStayOnTopMoment()
+{
+    return false;
+}
