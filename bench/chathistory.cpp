@@ -2,8 +2,8 @@
 // conversations, loading a conversation of 2,000 messages and appending one message to it
 // (every append reads and rewrites the whole file), and appending an index entry. Prints the
 // median of several runs.
-#include "chat/chathistorystore.h"
-#include "chat/conversationsaver.h"
+#include "chat/history/chathistorystore.h"
+#include "chat/history/conversationsaver.h"
 #include "core/jsonfile.h"
 
 #include <QCoreApplication>

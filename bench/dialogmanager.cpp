@@ -3,11 +3,11 @@
 // knowledge engine sends them), one per 20 ms, and prints the GUI thread's CPU time spent in the
 // manager and the model (no view): total, largest single event, and one conversion of the
 // whole text for comparison.
-#include "chat/dialogmanager.h"
+#include "chat/conversation/dialogmanager.h"
 #include "benchenvironment.h"
-#include "chat/dialoginfomodel.h"
-#include "chat/dialogmodel.h"
-#include "chat/markdownrenderer.h"
+#include "chat/conversation/dialogmodel.h"
+#include "chat/history/dialoginfomodel.h"
+#include "chat/markdown/markdownrenderer.h"
 #include "core/configengine.h"
 
 #include <QDateTime>

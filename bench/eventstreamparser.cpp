@@ -1,6 +1,6 @@
 // Throughput of the stream parser on a long answer: cumulative "reply" events (each carries
 // the whole answer so far, as the engine sends them), handed over in network-sized pieces.
-#include "chat/eventstreamparser.h"
+#include "chat/provider/eventstreamparser.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>

@@ -4,10 +4,10 @@
 // it, a user typing a word letter by letter, the longest event the GUI thread handled meanwhile
 // (the results reach the history list's filter model there) and the memory the search keeps.
 #include "benchenvironment.h"
-#include "chat/conversationfiltermodel.h"
-#include "chat/dialoginfomodel.h"
-#include "chat/dialogmanager.h"
-#include "chat/markdownrenderer.h"
+#include "chat/conversation/dialogmanager.h"
+#include "chat/history/conversationfiltermodel.h"
+#include "chat/history/dialoginfomodel.h"
+#include "chat/markdown/markdownrenderer.h"
 #include "core/configengine.h"
 #include "core/jsonfile.h"
 

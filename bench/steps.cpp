@@ -12,8 +12,8 @@
 // 75,000 show whether a step costs more in a longer answer.
 #include "benchanswers.h"
 #include "benchenvironment.h"
-#include "chat/richtextview.h"
-#include "chat/streamingmarkdownrenderer.h"
+#include "chat/answerview/richtextview.h"
+#include "chat/markdown/streamingmarkdownrenderer.h"
 #include "core/configengine.h"
 
 #include <QGuiApplication>

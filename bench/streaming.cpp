@@ -20,11 +20,11 @@
 // it sees the message model as "dialogModel".
 #include "benchanswers.h"
 #include "benchenvironment.h"
-#include "chat/dialoginfomodel.h"
-#include "chat/dialogmanager.h"
-#include "chat/dialogmodel.h"
-#include "chat/markdownrenderer.h"
-#include "chat/richtextview.h"
+#include "chat/answerview/richtextview.h"
+#include "chat/conversation/dialogmanager.h"
+#include "chat/conversation/dialogmodel.h"
+#include "chat/history/dialoginfomodel.h"
+#include "chat/markdown/markdownrenderer.h"
 #include "core/configengine.h"
 
 #include <QDateTime>

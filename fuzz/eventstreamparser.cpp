@@ -2,7 +2,7 @@
 // places taken from the input itself. Besides crashes and sanitizer findings it checks that
 // the cuts do not change what is parsed (a refusal drops the rest of its own delivery, so
 // streams with one are only run).
-#include "chat/eventstreamparser.h"
+#include "chat/provider/eventstreamparser.h"
 
 #include <cstddef>
 #include <cstdint>

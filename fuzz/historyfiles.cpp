@@ -2,7 +2,7 @@
 // then reads and rewrites both through the history store. Besides crashes and sanitizer
 // findings it checks that nothing the store writes is lost: after an append the file parses
 // and holds the appended entry, and a file that did not parse was kept aside first.
-#include "chat/chathistorystore.h"
+#include "chat/history/chathistorystore.h"
 #include "support/fuzzfolder.h"
 #include "support/splice.h"
 

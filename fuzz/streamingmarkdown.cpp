@@ -3,9 +3,9 @@
 // pieces. Besides crashes and sanitizer findings it checks that every result is a document
 // the view can cut, and that the pieces hold all of its blocks. (Streamed and one-shot results
 // can still differ for a few odd inputs, so equality is left to the unit tests' samples.)
-#include "chat/htmlblocks.h"
-#include "chat/richtextsegments.h"
-#include "chat/streamingmarkdownrenderer.h"
+#include "chat/answerview/htmlblocks.h"
+#include "chat/answerview/richtextsegments.h"
+#include "chat/markdown/streamingmarkdownrenderer.h"
 
 #include <QGuiApplication>
 

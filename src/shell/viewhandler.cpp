@@ -1,7 +1,7 @@
 #include "shell/viewhandler.h"
 
-#include "chat/dialogmanager.h"
-#include "chat/richtextview.h"
+#include "chat/answerview/richtextview.h"
+#include "chat/conversation/dialogmanager.h"
 #include "core/configengine.h"
 #include "core/constants.h"
 #include "core/endpoints.h"

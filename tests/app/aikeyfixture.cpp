@@ -1,6 +1,6 @@
 #include "aikeyfixture.h"
 
-#include "chat/chathistorystore.h"
+#include "chat/history/chathistorystore.h"
 
 #include <QProcess>
 #include <QRegularExpression>

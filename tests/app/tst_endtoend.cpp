@@ -1,7 +1,7 @@
 #include "aikeyfixture.h"
 #include "x11desktop.h"
 
-#include "chat/chathistorystore.h"
+#include "chat/history/chathistorystore.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>

@@ -1,7 +1,7 @@
 #include "support/testenvironment.h"
 
-#include "chat/dialogmanager.h"
-#include "chat/dialogmodel.h"
+#include "chat/conversation/dialogmanager.h"
+#include "chat/conversation/dialogmodel.h"
 #include "core/languagemanager.h"
 #include "shell/firstrunwindows.h"
 #include "shell/mquickview.h"

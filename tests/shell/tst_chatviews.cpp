@@ -1,9 +1,9 @@
 #include "support/devserverprocess.h"
 #include "support/testenvironment.h"
 
-#include "chat/chathistorystore.h"
-#include "chat/dialogmanager.h"
-#include "chat/dialogmodel.h"
+#include "chat/conversation/dialogmanager.h"
+#include "chat/conversation/dialogmodel.h"
+#include "chat/history/chathistorystore.h"
 #include "core/jsonfile.h"
 #include "service/ovseverhandler.h"
 #include "shell/chatplacement.h"

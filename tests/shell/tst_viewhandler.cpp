@@ -2,8 +2,8 @@
 #include "support/standinclient.h"
 #include "support/testenvironment.h"
 
-#include "chat/dialogmanager.h"
-#include "chat/dialogmodel.h"
+#include "chat/conversation/dialogmanager.h"
+#include "chat/conversation/dialogmodel.h"
 #include "core/configengine.h"
 #include "core/jsonfile.h"
 #include "core/languagemanager.h"

@@ -1,8 +1,8 @@
 #include "support/devserverprocess.h"
 #include "support/testenvironment.h"
 
-#include "chat/dialogmanager.h"
-#include "chat/dialogmodel.h"
+#include "chat/conversation/dialogmanager.h"
+#include "chat/conversation/dialogmodel.h"
 #include "core/languagemanager.h"
 #include "service/ovseverhandler.h"
 #include "shell/viewhandler.h"

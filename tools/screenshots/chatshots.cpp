@@ -2,8 +2,8 @@
 #include "shot.h"
 #include "shotdriver.h"
 
-#include "chat/dialogmanager.h"
-#include "chat/markdownrenderer.h"
+#include "chat/conversation/dialogmanager.h"
+#include "chat/markdown/markdownrenderer.h"
 #include "service/ovseverhandler.h"
 #include "shell/thememanager.h"
 #include "shell/viewhandler.h"

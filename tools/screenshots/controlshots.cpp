@@ -3,11 +3,11 @@
 #include "shot.h"
 #include "shotdriver.h"
 
-#include "chat/conversationfiltermodel.h"
-#include "chat/deepseekhandler.h"
-#include "chat/dialogmanager.h"
-#include "chat/dialogmodel.h"
-#include "chat/markdownrenderer.h"
+#include "chat/conversation/dialogmanager.h"
+#include "chat/conversation/dialogmodel.h"
+#include "chat/history/conversationfiltermodel.h"
+#include "chat/markdown/markdownrenderer.h"
+#include "chat/provider/deepseekhandler.h"
 #include "service/ovseverhandler.h"
 #include "shell/viewhandler.h"
 

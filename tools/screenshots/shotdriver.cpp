@@ -1,8 +1,8 @@
 #include "shotdriver.h"
 
-#include "chat/chathistorystore.h"
-#include "chat/dialogmanager.h"
-#include "chat/dialogmodel.h"
+#include "chat/conversation/dialogmanager.h"
+#include "chat/conversation/dialogmodel.h"
+#include "chat/history/chathistorystore.h"
 #include "service/ovseverhandler.h"
 #include "shell/viewhandler.h"
 
