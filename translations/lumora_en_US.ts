@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>AiKeyEntry</name>
+    <message>
+        <source>Open the Lumora chat</source>
+        <translation>Open the Lumora chat</translation>
+    </message>
+    <message>
+        <source>Works in every program</source>
+        <translation>Works in every program</translation>
+    </message>
+    <message>
+        <source>Confirm the shortcut your desktop offers</source>
+        <translation>Confirm the shortcut your desktop offers</translation>
+    </message>
+    <message>
+        <source>Through your desktop&apos;s shortcut</source>
+        <translation>Through your desktop&apos;s shortcut</translation>
+    </message>
+    <message>
+        <source>Through your desktop&apos;s shortcut: %1</source>
+        <translation>Through your desktop&apos;s shortcut: %1</translation>
+    </message>
+    <message>
+        <source>Bind “lumora --toggle” to a keyboard shortcut in your desktop&apos;s settings</source>
+        <translation>Bind “lumora --toggle” to a keyboard shortcut in your desktop&apos;s settings</translation>
+    </message>
+</context>
+<context>
     <name>AnswerCodeBlock</name>
     <message>
         <source>code</source>
@@ -118,6 +145,10 @@
     <message>
         <source>Lists the keyboards found, says which are AI keyboards and why, and exits.</source>
         <translation>Lists the keyboards found, says which are AI keyboards and why, and exits.</translation>
+    </message>
+    <message>
+        <source>Shows the chat bar of the running Lumora, or puts it away when it is up, as the AI key does; starts Lumora when it is not running. Bind it to a shortcut of your desktop where the AI key cannot reach Lumora otherwise.</source>
+        <translation>Shows the chat bar of the running Lumora, or puts it away when it is up, as the AI key does; starts Lumora when it is not running. Bind it to a shortcut of your desktop where the AI key cannot reach Lumora otherwise.</translation>
     </message>
 </context>
 <context>
@@ -401,6 +432,10 @@
     <message>
         <source>检查更新</source>
         <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>AI 键</source>
+        <translation>AI key</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AiKeyEntry</name>
+    <message>
+        <source>Open the Lumora chat</source>
+        <translation>打开 Lumora 聊天</translation>
+    </message>
+    <message>
+        <source>Works in every program</source>
+        <translation>在任何程序中都可用</translation>
+    </message>
+    <message>
+        <source>Confirm the shortcut your desktop offers</source>
+        <translation>请确认桌面提供的快捷键</translation>
+    </message>
+    <message>
+        <source>Through your desktop&apos;s shortcut</source>
+        <translation>通过桌面的快捷键</translation>
+    </message>
+    <message>
+        <source>Through your desktop&apos;s shortcut: %1</source>
+        <translation>通过桌面的快捷键：%1</translation>
+    </message>
+    <message>
+        <source>Bind “lumora --toggle” to a keyboard shortcut in your desktop&apos;s settings</source>
+        <translation>请在桌面设置中为“lumora --toggle”绑定一个快捷键</translation>
+    </message>
+</context>
+<context>
     <name>AnswerCodeBlock</name>
     <message>
         <source>code</source>
@@ -118,6 +145,10 @@
     <message>
         <source>Lists the keyboards found, says which are AI keyboards and why, and exits.</source>
         <translation>列出找到的键盘，说明哪些是 AI 键盘及原因，然后退出。</translation>
+    </message>
+    <message>
+        <source>Shows the chat bar of the running Lumora, or puts it away when it is up, as the AI key does; starts Lumora when it is not running. Bind it to a shortcut of your desktop where the AI key cannot reach Lumora otherwise.</source>
+        <translation>像 AI 键一样显示正在运行的 Lumora 的聊天栏，或在它已显示时收起；Lumora 未运行时启动它。在 AI 键无法以其他方式到达 Lumora 的桌面上，请把它绑定到桌面的快捷键。</translation>
     </message>
 </context>
 <context>
@@ -400,6 +431,10 @@
     <message>
         <source>检查更新</source>
         <translation>检查更新</translation>
+    </message>
+    <message>
+        <source>AI 键</source>
+        <translation>AI 键</translation>
     </message>
 </context>
 <context>

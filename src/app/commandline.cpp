@@ -72,12 +72,18 @@ CommandLine::Outcome CommandLine::parse(const QStringList& arguments)
     const QCommandLineOption diagnose(
         QStringLiteral("diagnose"),
         tr("Lists the keyboards found, says which are AI keyboards and why, and exits."));
+    const QCommandLineOption toggle(
+        QStringLiteral("toggle"),
+        tr("Shows the chat bar of the running Lumora, or puts it away when it is up, as the AI "
+           "key does; starts Lumora when it is not running. Bind it to a shortcut of your "
+           "desktop where the AI key cannot reach Lumora otherwise."));
     // For the demo and the tests, not for users: not in the help.
     QCommandLineOption simulator(QStringLiteral("device-simulator"));
     simulator.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(diagnose);
+    parser.addOption(toggle);
     parser.addOption(simulator);
     addQtOptions(parser);
 
@@ -106,6 +112,7 @@ CommandLine::Outcome CommandLine::parse(const QStringList& arguments)
     }
     Outcome outcome;
     outcome.simulatedDevices = parser.isSet(simulator);
+    outcome.toggle = parser.isSet(toggle);
     return outcome;
 }
 

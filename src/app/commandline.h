@@ -23,6 +23,7 @@ public:
         QString text; // printed when not run
         bool toStandardError = false;
         bool simulatedDevices = false; // --device-simulator: the demo's and the tests' keyboards
+        bool toggle = false; // --toggle: bring the bar up or put it away, as the AI key does
     };
 
     // Reads arguments (the program path first). Needs a QCoreApplication for the help text.

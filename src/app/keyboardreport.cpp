@@ -4,7 +4,11 @@
 #include "core/jsonfile.h"
 #include "core/logredaction.h"
 #include "device/vendor/keyboardcatalog.h"
+#include "platform/desktopshortcut.h"
+#include "platform/rawkeyboardinput.h"
 #include "platform/systemkeyboards.h"
+
+#include <QFileInfo>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -44,6 +48,42 @@ void describe(QTextStream& out, const SystemKeyboards::Keyboard& keyboard,
         out << "  keys from: " << keyboard.reportPath << "\n";
 }
 
+// Where udev finds our hwdb entry: the package's place, or the administrator's.
+QString installedHwdbEntry()
+{
+    for (const char* folder : {"/usr/lib/udev/hwdb.d", "/lib/udev/hwdb.d", "/etc/udev/hwdb.d",
+                               "/usr/local/lib/udev/hwdb.d"}) {
+        const QString path = QString::fromLatin1(folder) + QStringLiteral("/70-lumora-ai-key.hwdb");
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return {};
+}
+
+void describeDesktop(QTextStream& out)
+{
+    out << "The AI key on this desktop: ";
+    if (RawKeyboardInput::deliversAiKey()) {
+        out << "raw keyboard input; it works in every program.\n";
+        return;
+    }
+    if (DesktopShortcut::isWantedHere())
+        out << "Wayland: through the desktop portal's global shortcut where the desktop offers "
+               "one (KDE Plasma 5.27+, GNOME 48+, Hyprland); elsewhere bind \"lumora --toggle\" "
+               "to a shortcut of the desktop.\n";
+    else if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        out << "X11: the X server's raw key events; it works in every program.\n";
+    else
+        out << "no desktop session found; bind \"lumora --toggle\" to a shortcut of the "
+               "desktop.\n";
+    const QString hwdb = installedHwdbEntry();
+    out << "The maker keyboards' AI key as "
+        << (hwdb.isEmpty() ? QStringLiteral("F20, the mic-mute key of most desktops (the hwdb "
+                                            "entry is not installed)")
+                           : QStringLiteral("XF86Launch3 (hwdb entry: ") + hwdb + ')')
+        << "\n";
+}
+
 } // namespace
 
 QString KeyboardReport::text(const QStringList& remembered)
@@ -56,6 +96,7 @@ QString KeyboardReport::text(const QStringList& remembered)
     out << "The maker's models: " << catalog.models().size() << " in " << catalog.loadedFile()
         << "\n";
     out << "Keyboards remembered for having sent the AI key: " << remembered.size() << "\n";
+    describeDesktop(out);
     const QList<SystemKeyboards::Keyboard> keyboards = SystemKeyboards::list();
     if (keyboards.isEmpty())
         out << "\nNo keyboard found.\n";

@@ -6,8 +6,11 @@
 #include "app/singleinstance.h"
 #include "app/startupenvironment.h"
 #include "app/windowwaker.h"
+#include "core/constants.h"
 #include "core/logging.h"
 #include "device/vendor/devicelibrary.h"
+#include "platform/desktopshortcut.h"
+#include "platform/windowactivation.h"
 #include "shell/mapplicationquickview.h"
 
 #include <QApplication>
@@ -61,16 +64,28 @@ int main(int argc, char* argv[])
     if (instance.hasFailed())
         qCWarning(lcApp) << "Starting without the single-instance check";
     if (instance.isRunning()) {
-        instance.sendMessage(WindowWaker::wakeMessage(), WakeTimeoutMs);
-        return 0;
+        if (!commandLine.toggle) {
+            instance.sendMessage(WindowWaker::wakeMessage(), WakeTimeoutMs);
+            return 0;
+        }
+        // The user's own command: the running program may take the foreground for it.
+        WindowActivation::allowOtherProcess();
+        return instance.sendMessage(WindowWaker::toggleMessage(), WakeTimeoutMs) ? 0 : 1;
     }
 
+    // The desktop learns who we are before anything else asks it for something.
+    DesktopShortcut::registerApplication(APP_ID);
+    WindowActivation::allowFromBackground();
     std::unique_ptr<MApplicationQuickView> view = MainViewStart::createMainView();
     MainViewStart::startHidden(view.get());
     QObject::connect(
         &instance, &SingleInstance::messageReceived, &app,
-        [window = view.get()](const QString& message) { WindowWaker::wake(window, message); },
+        [window = view.get()](const QString& message) {
+            MainViewStart::answerLaterStart(window, message);
+        },
         Qt::DirectConnection);
+    if (commandLine.toggle)
+        MainViewStart::toggle(view.get());
     const int code = QApplication::exec();
     // The windows and the tray icon go before the lock, and the lock before the new process.
     view.reset();

@@ -1,6 +1,7 @@
 #include "app/mainviewstart.h"
 
 #include "app/apprestart.h"
+#include "app/windowwaker.h"
 #include "core/logging.h"
 #include "platform/rawkeyboardinput.h"
 #include "shell/viewhandler.h"
@@ -28,4 +29,18 @@ void MainViewStart::startHidden(MApplicationQuickView* view)
     view->showMinimized();
     view->hide();
     qCInfo(lcApp) << "Chat window visible after start-up:" << view->isVisible();
+}
+
+void MainViewStart::answerLaterStart(MApplicationQuickView* view, const QString& message)
+{
+    if (message == WindowWaker::toggleMessage())
+        toggle(view);
+    else
+        WindowWaker::wake(view, message);
+}
+
+void MainViewStart::toggle(MApplicationQuickView* view)
+{
+    if (auto* chat = qobject_cast<ViewHandler*>(view))
+        chat->toggleFromShortcut();
 }

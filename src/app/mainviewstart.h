@@ -15,4 +15,9 @@ public:
     // resources hold it, and leaves the window minimised through the view's own
     // showMinimized() (so that its first return restores state and geometry) and hidden.
     static void startHidden(MApplicationQuickView* view);
+
+    // A later start's message to the running chat window (WindowWaker).
+    static void answerLaterStart(MApplicationQuickView* view, const QString& message);
+    // "lumora --toggle": the bar up, or put away, as the AI key does.
+    static void toggle(MApplicationQuickView* view);
 };

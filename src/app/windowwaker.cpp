@@ -10,6 +10,11 @@ QString WindowWaker::wakeMessage()
     return QStringLiteral("Show first window.");
 }
 
+QString WindowWaker::toggleMessage()
+{
+    return QStringLiteral("Toggle the chat bar.");
+}
+
 bool WindowWaker::wake(QWindow* window, const QString& message)
 {
     if (!window || message != wakeMessage())

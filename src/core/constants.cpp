@@ -14,6 +14,7 @@ const QString FIRMWARE_URL = QStringLiteral(LUMORA_DEFAULT_DOWNLOAD_URL "/OrvikD
 const QString RESOURCES_DIR_NAME = QStringLiteral("resources");
 const QString COMPANY_NAME = QStringLiteral("Orvik");
 const QString APP_NAME = QStringLiteral("Lumora");
+const QString APP_ID = QStringLiteral("com.orvik.lumora");
 const QString PRODUCT_NAME = QStringLiteral("Lumora");
 const QString BUILD_DATE = QStringLiteral(LUMORA_BUILD_DATE);
 const QString SETTINGS_GROUP = QStringLiteral("General");

@@ -16,6 +16,8 @@ extern const QString FIRMWARE_URL;
 extern const QString RESOURCES_DIR_NAME;
 extern const QString COMPANY_NAME;
 extern const QString APP_NAME;
+// The application id the desktop knows Lumora by (its desktop entry, the portal).
+extern const QString APP_ID;
 extern const QString PRODUCT_NAME;
 extern const QString BUILD_DATE;
 extern const QString SETTINGS_GROUP;

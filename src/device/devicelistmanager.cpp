@@ -13,8 +13,6 @@
 
 #include <QDebug>
 
-#include <algorithm>
-
 DeviceListManager::DeviceListManager(ViewHandler* viewHandler, LanguageManager* languageManager,
                                      QObject* parent)
     : QObject(parent)
@@ -88,9 +86,17 @@ void DeviceListManager::notePress(const QString& sn)
         lastPressed = sn;
 }
 
+// Of the AI keyboards (in the order they came), the one pressed last, else the last.
+int DeviceListManager::pick(const QStringList& serials) const
+{
+    const int pressed = lastPressed.isEmpty() ? -1 : serials.lastIndexOf(lastPressed);
+    return pressed >= 0 ? pressed : serials.size() - 1;
+}
+
 BaseDevice* DeviceListManager::aiDevice()
 {
     QList<BaseDevice*> candidates;
+    QStringList serials;
     for (const QPointer<DeviceInfo>& wrapper : handler->deviceInfos()) {
         BaseDevice* device = wrapper ? wrapper->device() : nullptr;
         if (!device)
@@ -98,18 +104,32 @@ BaseDevice* DeviceListManager::aiDevice()
         const QString name =
             device->getDeviceDetails().value(QStringLiteral("DeviceName")).toString();
         qCDebug(lcDevice) << name;
-        if (name.contains(QLatin1String("AI")) && !serialOf(device).isEmpty())
+        if (name.contains(QLatin1String("AI")) && !serialOf(device).isEmpty()) {
             candidates.append(device);
+            serials.append(serialOf(device));
+        }
     }
-    const auto pressed = std::find_if(candidates.begin(), candidates.end(),
-                                      [this](BaseDevice* d) { return serialOf(d) == lastPressed; });
-    if (pressed != candidates.end())
-        rememberedAiDevice = *pressed;
-    else if (!candidates.isEmpty())
-        rememberedAiDevice = candidates.last(); // the wrappers are in the order they came
+    if (!candidates.isEmpty())
+        rememberedAiDevice = candidates.at(pick(serials));
     // A guarded pointer: once the keyboard is unplugged and its wrapper destroyed, it reads
     // null instead of pointing at a freed device.
     return rememberedAiDevice;
+}
+
+// The device list is made on the discovery thread; a press right at start (the shortcut
+// command that started the program) may come before it. The system's AI keyboards as they are
+// now answer then.
+QString DeviceListManager::systemAiKeyboardSerial() const
+{
+    if (DeviceLibrary::isSimulated())
+        return {};
+    const KeyboardCatalog& catalog = KeyboardCatalog::instance();
+    QStringList serials;
+    for (const SystemKeyboards::Keyboard& keyboard : SystemKeyboards::list()) {
+        if (KeyboardCatalog::isAiKeyboard(catalog.judge(keyboard)))
+            serials.append(keyboard.serial);
+    }
+    return serials.isEmpty() ? QString() : serials.at(pick(serials));
 }
 
 AiKeyPress DeviceListManager::desktopKeyPress(const QString& source)
@@ -138,7 +158,7 @@ AiKeyPress DeviceListManager::desktopKeyPress(const QString& source)
         return {AiKeyPress::Kind::Keyboard, keyboard->serial};
     }
     BaseDevice* device = aiDevice();
-    const QString sn = device ? serialOf(device) : QString();
+    const QString sn = device ? serialOf(device) : systemAiKeyboardSerial();
     if (sn.isEmpty())
         return {AiKeyPress::Kind::NoKeyboard, QString()};
     return {AiKeyPress::Kind::Keyboard, sn};

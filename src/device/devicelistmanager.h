@@ -68,6 +68,8 @@ public slots:
 
 private:
     void notePress(const QString& sn);
+    int pick(const QStringList& serials) const;
+    QString systemAiKeyboardSerial() const;
     static QString serialOf(BaseDevice* device);
 
     ViewHandler* viewHandler;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/keyrepeatfilter.h"
-
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QString>
@@ -11,7 +9,7 @@
 // events (XInput2) on the root window: they arrive whichever program has the focus, also while
 // a desktop holds the key for itself (the AI key's F20 is the mic-mute key there), and they
 // name the device the key came from. Nothing is grabbed, so the desktop keeps its key. Holding
-// the key gives one press.
+// the key gives one press: the server makes no raw events for a held key's repeats.
 class GlobalAiKey : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT
@@ -46,7 +44,6 @@ private:
     bool handleRawKey(const void* event);
     QString deviceNode(int device) const;
 
-    KeyRepeatFilter repeats;
     int inputOpcode = -1;
     bool listening = false;
 };

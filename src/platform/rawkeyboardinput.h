@@ -10,4 +10,6 @@ public:
     // Logs the outcome; a failure only means that the AI key then arrives through the device
     // library alone.
     static void registerRawKeyboardInput(WId window);
+    // Whether the system has such input, so that the AI key works in every program.
+    static bool deliversAiKey();
 };

@@ -13,4 +13,14 @@ public:
     // X11: no; raising and activating with the key's time does it there, and a change of the
     // hint makes Qt replace the window's X window at its next show.
     static bool needsStayOnTopMoment();
+    // Whether a window may ask for the focus itself. Wayland leaves that to the compositor
+    // (Qt 5.15 only warns there).
+    static bool canRequestActivation();
+    // A request from the user that reached us without an input event of ours (a shortcut of
+    // the desktop ran "lumora --toggle"): X11 window managers judge an activation by the time
+    // of the user's last action, so it becomes now.
+    static void userActedJustNow();
+    // In the process the user started (the shortcut command), before it asks the running
+    // program to come up: Windows lets only the foreground process hand the foreground on.
+    static void allowOtherProcess();
 };

@@ -85,5 +85,24 @@ ApplicationWindow {
             text: qsTr("Via keyboard [AI key]") + "<font color=\"#4737FF\">"
                 + qsTr("Quickly wake up AI function") + "</font>"
         }
+
+        // How the key reaches Lumora on this desktop: everywhere, through the desktop's
+        // shortcut, or through a shortcut the user binds to "lumora --toggle".
+        Text {
+            id: route
+            objectName: "guideRouteText"
+            anchors.top: hint.bottom
+            anchors.topMargin: 4
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 433
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            font.family: root.fontFamily
+            font.pixelSize: 12
+            color: "#6E6E73"
+            text: window ? window.aiKeyHint : ""
+        }
     }
 }

@@ -21,7 +21,7 @@ ApplicationWindow {
                                        ? Math.min(1, setting.usedNumCount / setting.totalCount) : 0
 
     width: 524
-    height: 284
+    height: 324
     flags: Qt.Window | Qt.FramelessWindowHint
     color: "transparent"
     title: qsTr("设置")
@@ -349,6 +349,46 @@ ApplicationWindow {
                 anchors.rightMargin: 40
                 y: 2
                 fontFamily: root.fontFamily
+            }
+        }
+
+        // How the AI key reaches Lumora on this desktop.
+        Rectangle {
+            id: aiKeyRow
+            anchors.top: modelRow.bottom
+            anchors.topMargin: 3
+            anchors.left: parent.left
+            anchors.leftMargin: 20
+            width: parent.width - 20
+            height: 36
+            color: "transparent"
+
+            Text {
+                id: aiKeyLabel
+                x: 8
+                y: 12
+                text: qsTr("AI 键")
+                font.family: root.fontFamily
+                font.pixelSize: 14
+                color: "#0A0A0A"
+                lineHeight: 27
+                lineHeightMode: Text.FixedHeight
+            }
+            Text {
+                objectName: "aiKeyRoute"
+                anchors.left: aiKeyLabel.right
+                anchors.leftMargin: 24
+                anchors.right: parent.right
+                anchors.rightMargin: 40
+                anchors.verticalCenter: aiKeyLabel.verticalCenter
+                horizontalAlignment: Text.AlignRight
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                text: setting.aiKeyHint
+                font.family: root.fontFamily
+                font.pixelSize: 12
+                color: "#6E6E73"
             }
         }
     }

@@ -149,7 +149,8 @@ void ChatWindow::bringUp()
     if (onTopMoment)
         setFlags(flags() & ~Qt::WindowStaysOnTopHint);
     raise();
-    requestActivate();
+    if (WindowActivation::canRequestActivation())
+        requestActivate();
 }
 
 // Platforms that enforce the size hints would clamp setGeometry() to the old ones, so the

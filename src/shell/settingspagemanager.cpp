@@ -121,6 +121,19 @@ bool SettingsPageManager::checking() const
     return busy;
 }
 
+QString SettingsPageManager::aiKeyHint() const
+{
+    return keyHint;
+}
+
+void SettingsPageManager::setAiKeyHint(const QString& value)
+{
+    if (keyHint == value)
+        return;
+    keyHint = value;
+    emit aiKeyHintChanged();
+}
+
 void SettingsPageManager::setChecking(bool value)
 {
     if (busy == value)

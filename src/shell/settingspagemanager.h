@@ -23,6 +23,8 @@ class SettingsPageManager : public QQuickWindow
     Q_PROPERTY(bool startUpAuto READ startUpAuto WRITE setStartUpAuto NOTIFY isStartUpAuto)
     Q_PROPERTY(uint totalCount READ totalCount WRITE setTotalCount NOTIFY totalCountChanged)
     Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
+    // How the AI key reaches Lumora on this desktop (set by the chat window's controller).
+    Q_PROPERTY(QString aiKeyHint READ aiKeyHint WRITE setAiKeyHint NOTIFY aiKeyHintChanged)
 
 public:
     static constexpr int DefaultCheckLimitMs = 30000;
@@ -43,6 +45,8 @@ public:
     void setTotalCount(uint value);
     // True while a check or an update runs; further clicks are ignored meanwhile.
     bool checking() const;
+    QString aiKeyHint() const;
+    void setAiKeyHint(const QString& value);
 
     Q_INVOKABLE void test();
     // Starts "--checkupdates" and returns at once; the answer arrives as noVersion(),
@@ -68,6 +72,7 @@ signals:
     void totalCountChanged();
     void usedNumChanged();
     void checkingChanged();
+    void aiKeyHintChanged();
     // The maintenance tool installed an update: the program should start again. Start-up
     // connects it to the restart (the new process must not meet this one's instance lock).
     void restartRequested();
@@ -90,6 +95,7 @@ private:
     bool busy = false;
     int checkLimitMs = DefaultCheckLimitMs;
     bool showMessages = true;
+    QString keyHint;
     UpdateCheck* check = nullptr;
     QProcess* updater = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "core/logredaction.h"
 #include "device/devicelistmanager.h"
 #include "device/vendor/keyboardcatalog.h"
+#include "platform/windowactivation.h"
 #include "shell/aikeyentry.h"
 #include "shell/darkiconprovider.h"
 #include "shell/exportfiledialog.h"
@@ -49,12 +50,14 @@ ViewHandler::ViewHandler(QWindow* parent)
     startSkinMode();
     setCurrentVersion(APP_VERSION);
     startFirstRun();
-    // The AI key as the desktop reports it: the window's raw keyboard input (Windows) or the
-    // key grabbed on the desktop (X11).
+    // The AI key as the desktop reports it: the window's raw keyboard input (Windows), the X
+    // server's raw key events (X11), or the desktop's global shortcut (Wayland).
     aiKey = new AiKeyEntry(devices, this);
     connect(this, &ChatWindow::desktopAiKeyPressed, aiKey, &AiKeyEntry::onDesktopPress);
     connect(aiKey, &AiKeyEntry::requested, this, &ViewHandler::onDesktopAiRequest);
     connect(aiKey, &AiKeyEntry::noKeyboard, this, &ViewHandler::onDesktopAiRequestWithoutKeyboard);
+    connect(aiKey, &AiKeyEntry::routeChanged, this, &ViewHandler::publishAiKeyHint);
+    connect(this, &ViewHandler::languageChanged, this, &ViewHandler::publishAiKeyHint);
     aiKey->start();
     exportFiles = new ExportFileDialog(this, this);
     connect(exportFiles, &ExportFileDialog::closed, this, [this] {
@@ -277,6 +280,26 @@ void ViewHandler::onDesktopAiRequest(const QString& sn)
     slotAiRequest(sn);
     firstRun.closeGuide();
     showNormal();
+}
+
+// The shortcut command for desktops where nothing else hears the AI key ("lumora --toggle"):
+// a press of the AI key that names no device, made by the user just now.
+void ViewHandler::toggleFromShortcut()
+{
+    WindowActivation::userActedJustNow();
+    aiKey->onShortcutCommand();
+}
+
+QString ViewHandler::aiKeyHint() const
+{
+    return aiKey ? aiKey->routeHint() : QString();
+}
+
+void ViewHandler::publishAiKeyHint()
+{
+    if (tray)
+        tray->settingsManager()->setAiKeyHint(aiKeyHint());
+    emit aiKeyHintChanged();
 }
 
 void ViewHandler::onDesktopAiRequestWithoutKeyboard()

@@ -44,6 +44,8 @@ class ViewHandler : public ChatWindow
     Q_PROPERTY(bool allowanceLow READ allowanceLow NOTIFY allowanceChanged)
     // The dark theme is current: the chat view loads its dark palette.
     Q_PROPERTY(bool darkTheme READ darkTheme NOTIFY darkThemeChanged)
+    // How the AI key reaches Lumora on this desktop, for the guide.
+    Q_PROPERTY(QString aiKeyHint READ aiKeyHint NOTIFY aiKeyHintChanged)
 
 public:
     explicit ViewHandler(QWindow* parent = nullptr);
@@ -66,6 +68,7 @@ public:
     int questionsLeft() const;
     bool allowanceLow() const;
     bool darkTheme() const;
+    QString aiKeyHint() const;
 
     Q_INVOKABLE void openWebsite(QString url);
     Q_INVOKABLE void save2Clipboard(QString text);
@@ -108,6 +111,7 @@ signals:
     void serviceUrlChanged();
     void allowanceChanged();
     void darkThemeChanged();
+    void aiKeyHintChanged();
     void exportFinished(bool ok, QString path);
     void languageChanged();
     // Declared for the views; nothing emits them.
@@ -121,6 +125,8 @@ signals:
 
 public slots:
     void slotAiRequest(QString sn);
+    // "lumora --toggle": brings the bar up as the AI key does, or puts it away when it is up.
+    void toggleFromShortcut();
     void onPrivicyCloseWindow();
     void onGuideCloseWindow();
 
@@ -142,6 +148,7 @@ private:
     void onDesktopAiRequest(const QString& sn);
     void onDesktopAiRequestWithoutKeyboard();
     void showWithoutKeyboard();
+    void publishAiKeyHint();
     bool answerKeyOnActiveBar(const QString& sn);
     void setAllowance(int left, bool low);
     void exportTo(const QString& fileName, const QString& path);

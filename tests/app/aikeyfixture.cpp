@@ -36,10 +36,8 @@ bool AiKeyFixture::launch()
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         process = std::make_unique<LumoraProcess>();
-        process->setVariable(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        // Keyboards come from lumora-devicectl, or from the system's (fake) sysfs.
-        process->setVariable(QStringLiteral("LUMORA_DEVICE_SIMULATOR"),
-                             simulatedKeyboards ? QStringLiteral("1") : QStringLiteral("0"));
+        prepare(*process);
+        process->setProgram(QStringLiteral(LUMORA_PATH), startArguments);
         if (!process->start()) {
             failure = QStringLiteral("the program did not start");
             return false;
@@ -52,6 +50,24 @@ bool AiKeyFixture::launch()
     }
     failure = QStringLiteral("the program did not come up: ") + process->output();
     return false;
+}
+
+void AiKeyFixture::prepare(LumoraProcess& program) const
+{
+    program.setVariable(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Keyboards come from lumora-devicectl, or from the system's (fake) sysfs.
+    program.setVariable(QStringLiteral("LUMORA_DEVICE_SIMULATOR"),
+                        simulatedKeyboards ? QStringLiteral("1") : QStringLiteral("0"));
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+        program.setVariable(it.key(), it.value());
+}
+
+int AiKeyFixture::runAgain(const QStringList& arguments)
+{
+    LumoraProcess later;
+    prepare(later);
+    later.setProgram(QStringLiteral(LUMORA_PATH), arguments);
+    return later.start() ? later.waitForExit() : -1;
 }
 
 void AiKeyFixture::stop()

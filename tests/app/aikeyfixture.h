@@ -5,6 +5,8 @@
 #include "support/standinclient.h"
 #include "support/testenvironment.h"
 
+#include <QHash>
+
 #include <memory>
 
 // The program as a user has it on an X desktop: started hidden on the test's X server against
@@ -17,6 +19,13 @@ public:
     bool start();
     // Keyboards from lumora-devicectl (the default), or the system's (LUMORA_SYSFS_ROOT).
     void setSimulatedKeyboards(bool simulated) { simulatedKeyboards = simulated; }
+    // A variable of the program's environment on top of the fixture's. Call before start().
+    void setVariable(const QString& name, const QString& value) { variables.insert(name, value); }
+    // The command line of the program started (none by default). Call before start().
+    void setArguments(const QStringList& arguments) { startArguments = arguments; }
+    // Runs the program once more with arguments, as a user's later start ("--toggle"), and
+    // returns its exit code.
+    int runAgain(const QStringList& arguments);
     void stop();
 
     // lumora-devicectl with the arguments; true when it succeeded. Its output in *output.
@@ -40,6 +49,7 @@ public:
 
 private:
     bool launch();
+    void prepare(LumoraProcess& program) const;
 
     std::unique_ptr<TestEnvironment> env;
     std::unique_ptr<DevServerProcess> server;
@@ -47,4 +57,6 @@ private:
     std::unique_ptr<LumoraProcess> process;
     QString failure;
     bool simulatedKeyboards = true;
+    QStringList startArguments;
+    QHash<QString, QString> variables;
 };

@@ -42,6 +42,7 @@ private slots:
 
     void eachPressToTheKeyboardThatSentIt();
     void onlyPlainKeyboards();
+    void toggleStartsLumora();
 
 private:
     bool barVisible();
@@ -139,6 +140,17 @@ void TestAiKeyAttribution::onlyPlainKeyboards()
     QVERIFY(whole.copy(bar.geometry)
                 .save(QStringLiteral(LUMORA_BUILD_DIR)
                       + QStringLiteral("/bar-without-ai-keyboard.png")));
+}
+
+// "lumora --toggle" with no Lumora running starts it, and the bar comes up for the keyboard.
+void TestAiKeyAttribution::toggleStartsLumora()
+{
+    sysfs->plug(RealDevices::logitechK120());
+    sysfs->plug(RealDevices::orvikZ19(FirstSerial));
+    fixture.setArguments({QStringLiteral("--toggle")});
+    QVERIFY2(fixture.start(), qPrintable(fixture.error()));
+    QTRY_VERIFY(barVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.countRequestsFor(FirstSerial), 1, 10000);
 }
 
 QTEST_GUILESS_MAIN(TestAiKeyAttribution)

@@ -1,5 +1,6 @@
 #include "aikeyfixture.h"
 #include "core/logredaction.h"
+#include "support/keyholder.h"
 #include "x11desktop.h"
 
 #include <QElapsedTimer>
@@ -40,6 +41,8 @@ private slots:
     void onePressOneRequest();
     void holdingTheKeyIsOnePress();
     void withoutAiKeyboardTheBarSaysWhy();
+    void heardWhileTheDesktopHoldsTheKey();
+    void toggleCommand();
     void dragWithTheMouse_data();
     void dragWithTheMouse();
     void closingEndsTheProgram();
@@ -109,6 +112,49 @@ void TestAiKeyProcess::withoutAiKeyboardTheBarSaysWhy()
     QTRY_VERIFY(X11Desktop::visibleWindowOfWidth(fixture.app().processId(), CollapsedWidth).id
                 != 0);
     QCOMPARE(fixture.standIn().requestCount(QStringLiteral("/v1/ai/api/getCount")), 0);
+}
+
+// A desktop holds F20 for its mic-mute key: the AI key still brings the bar up, with the
+// keyboard focus, and the desktop still gets its key.
+void TestAiKeyProcess::heardWhileTheDesktopHoldsTheKey()
+{
+    KeyHolder desktop(198);
+    QVERIFY(desktop.holds());
+    QVERIFY(fixture.plugKeyboard(AiKeyboard, AiSerial));
+    QVERIFY(pressAiKey());
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.countRequestsFor(AiSerial), 1, 10000);
+    X11Desktop::Window bar;
+    QTRY_VERIFY(
+        (bar = X11Desktop::visibleWindowOfWidth(fixture.app().processId(), CollapsedWidth)).id
+        != 0);
+    QTRY_VERIFY(X11Desktop::isAncestorOrSelf(bar.id, X11Desktop::focusedWindow()));
+    QTRY_COMPARE(desktop.presses(), 1);
+}
+
+// "lumora --toggle", as a desktop's shortcut runs it: the running program's bar comes up for
+// the AI keyboard, goes away at the next run and comes back, in the same X window.
+void TestAiKeyProcess::toggleCommand()
+{
+    QVERIFY(fixture.plugKeyboard(AiKeyboard, AiSerial));
+    const qint64 pid = fixture.app().processId();
+    QCOMPARE(fixture.runAgain({QStringLiteral("--toggle")}), 0);
+    X11Desktop::Window bar;
+    QTRY_VERIFY((bar = X11Desktop::visibleWindowOfWidth(pid, CollapsedWidth)).id != 0);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.countRequestsFor(AiSerial), 1, 10000);
+    QTRY_VERIFY(X11Desktop::isAncestorOrSelf(bar.id, X11Desktop::focusedWindow()));
+
+    QCOMPARE(fixture.runAgain({QStringLiteral("--toggle")}), 0);
+    QTRY_VERIFY(X11Desktop::visibleWindowOfWidth(pid, CollapsedWidth).id == 0);
+    QCOMPARE(fixture.runAgain({QStringLiteral("--toggle")}), 0);
+    QTRY_VERIFY(X11Desktop::visibleWindowOfWidth(pid, CollapsedWidth).id != 0);
+    QCOMPARE(X11Desktop::visibleWindowOfWidth(pid, CollapsedWidth).id, bar.id);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.countRequestsFor(AiSerial), 2, 10000);
+    // The AI key brings it back in the same window too.
+    QVERIFY(pressAiKey()); // puts it away
+    QTRY_VERIFY(X11Desktop::visibleWindowOfWidth(pid, CollapsedWidth).id == 0);
+    QVERIFY(pressAiKey());
+    QTRY_VERIFY(X11Desktop::visibleWindowOfWidth(pid, CollapsedWidth).id != 0);
+    QCOMPARE(X11Desktop::visibleWindowOfWidth(pid, CollapsedWidth).id, bar.id);
 }
 
 void TestAiKeyProcess::dragWithTheMouse_data()

@@ -3,6 +3,7 @@
 
 #include "chat/history/chathistorystore.h"
 #include "support/fakesysfs.h"
+#include "support/keyholder.h"
 #include "support/realdevices.h"
 
 #include <QDeadlineTimer>
@@ -49,11 +50,12 @@ int sentQuestions(const ChatHistoryStore& store, const QString& question)
 
 } // namespace
 
-// A user's desktop: a window manager (openbox, with its focus-stealing prevention), the
-// keyboards the system lists (a fake sysfs tree under LUMORA_SYSFS_ROOT, no simulator), the AI
-// key's F20 from the X server. The key brings up the bar with the keyboard focus, the question
-// typed at once goes out with Ctrl+Enter under the keyboard's serial, and the bar stays where
-// it is when the answer opens the panel above it.
+// A user's desktop: a window manager (openbox, with its focus-stealing prevention), a program
+// that holds the AI key's F20 for the desktop's mic-mute key, the keyboards the system lists (a
+// fake sysfs tree under LUMORA_SYSFS_ROOT, no simulator), the AI key's F20 from the X server. The
+// key brings up the bar with the keyboard focus, the question typed at once goes out with
+// Ctrl+Enter under the keyboard's serial, and the bar stays where it is when the answer opens the
+// panel above it.
 class TestRealDesktop : public QObject
 {
     Q_OBJECT
@@ -111,6 +113,9 @@ void TestRealDesktop::aiKeyOfTheSystemsKeyboard()
 {
     const qint64 pid = fixture.app().processId();
     QVERIFY(!fixture.app().output().contains(QStringLiteral("Device control socket")));
+    // The desktop holds F20 for its mic-mute key, as full desktops do.
+    KeyHolder desktop(198);
+    QVERIFY(desktop.holds());
 
     // Plugged while the program runs: plain keyboards (one declares F20, as most do), a
     // gaming mouse with a keyboard interface, then the maker's keyboard.
@@ -174,6 +179,8 @@ void TestRealDesktop::aiKeyOfTheSystemsKeyboard()
         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), SecondQuestion}));
     QVERIFY(X11Desktop::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")}));
     QTRY_COMPARE_WITH_TIMEOUT(sentQuestions(store, SecondQuestion), 1, 20000);
+
+    QCOMPARE(desktop.presses(), 2); // the desktop kept its key
 
     // No other keyboard ever named a request.
     QCOMPARE(fixture.standIn().requestCount(QStringLiteral("/v1/ai/api/getCount")),

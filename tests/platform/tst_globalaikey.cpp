@@ -1,3 +1,4 @@
+#include "support/keyholder.h"
 #include "support/xinputdevices.h"
 
 #include "platform/globalaikey.h"
@@ -35,46 +36,10 @@ public:
     {
         const auto* event = static_cast<const xcb_ge_generic_event_t*>(message);
         if (eventType == "xcb_generic_event_t" && (event->response_type & ~0x80) == XCB_GE_GENERIC
-            && (event->event_type == XCB_INPUT_RAW_KEY_PRESS
-                || event->event_type == XCB_INPUT_RAW_KEY_RELEASE))
+            && event->event_type == XCB_INPUT_RAW_KEY_PRESS)
             ++rawKeys;
         return false;
     }
-};
-
-// Another program on the same display that holds F20 for itself in every modifier state, as a
-// desktop's media-key daemon holds the mic-mute key.
-class OtherGrabber
-{
-public:
-    OtherGrabber()
-        : connection(xcb_connect(nullptr, nullptr))
-    {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        xcb_generic_error_t* error = xcb_request_check(
-            connection,
-            xcb_grab_key_checked(connection, 1, root, XCB_MOD_MASK_ANY, GlobalAiKey::F20KeyCode,
-                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        grabbed = !xcb_connection_has_error(connection) && !error;
-        std::free(error);
-    }
-    ~OtherGrabber() { xcb_disconnect(connection); }
-
-    // The key presses the holder received so far.
-    int presses()
-    {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-            received += (event->response_type & ~0x80) == XCB_KEY_PRESS ? 1 : 0;
-            std::free(event);
-        }
-        return received;
-    }
-
-    bool grabbed = false;
-
-private:
-    xcb_connection_t* connection;
-    int received = 0;
 };
 
 } // namespace
@@ -204,8 +169,8 @@ void TestGlobalAiKey::lockKeysDoNotHideTheKey()
 // desktop still gets its key, whichever started first.
 void TestGlobalAiKey::heardWhileAnotherProgramHoldsTheKey()
 {
-    OtherGrabber before;
-    QVERIFY(before.grabbed);
+    KeyHolder before(GlobalAiKey::F20KeyCode);
+    QVERIFY(before.holds());
     GlobalAiKey key;
     QVERIFY(key.start());
     QSignalSpy pressed(&key, &GlobalAiKey::pressed);

@@ -4,6 +4,8 @@
 #include "core/jsonfile.h"
 #include "core/languagemanager.h"
 #include "shell/firstrunwindows.h"
+#include "shell/settingspagemanager.h"
+#include "shell/systemtrayicon.h"
 #include "shell/viewhandler.h"
 
 #include <QDesktopServices>
@@ -273,6 +275,18 @@ void TestFirstRun::laterStartOpensTheGuideDirectly()
     QVERIFY(QTest::qWaitForWindowExposed(guide));
     QCOMPARE(guide->geometry(), centred(QSize(524, 262), 0));
     QVERIFY(second->firstStart());
+    // How the AI key reaches Lumora here: on a desktop without raw keys or a portal (this
+    // headless one), through a shortcut the user binds to the command; in both languages.
+    QQuickItem* route = itemIn(guide, "guideRouteText");
+    QVERIFY(route);
+    QVERIFY(route->isVisible());
+    QCOMPARE(route->property("text").toString(), second->aiKeyHint());
+    QVERIFY2(route->property("text").toString().contains(QStringLiteral("lumora --toggle")),
+             qPrintable(route->property("text").toString()));
+    second->languageManager()->setOptLanguageIndex(0);
+    QVERIFY2(route->property("text").toString().contains(QStringLiteral("绑定")),
+             qPrintable(route->property("text").toString()));
+    QCOMPARE(second->systemTrayIcon()->settingsManager()->aiKeyHint(), second->aiKeyHint());
 }
 
 void TestFirstRun::openWindowFollowsALanguageChange()

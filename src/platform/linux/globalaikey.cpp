@@ -32,8 +32,9 @@ bool selectRawKeys(xcb_connection_t* connection, xcb_window_t root)
     } selection;
     selection.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
     selection.head.mask_len = 1;
-    selection.mask =
-        XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE;
+    // Presses only: the server makes no raw events for a held key's repeats, so releases would
+    // only double the events of every key typed anywhere.
+    selection.mask = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS;
     xcb_generic_error_t* error = xcb_request_check(
         connection, xcb_input_xi_select_events_checked(connection, root, 1, &selection.head));
     std::free(error);
@@ -44,7 +45,7 @@ xcb_atom_t existingAtom(xcb_connection_t* connection, const char* name)
 {
     const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 1, uint16_t(qstrlen(name)), name), nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 } // namespace
@@ -103,9 +104,7 @@ bool GlobalAiKey::nativeEventFilter(const QByteArray& eventType, void* message, 
     const int type = event->response_type & ~0x80;
     if (type == XCB_GE_GENERIC) {
         const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
-        if (generic->extension != inputOpcode
-            || (generic->event_type != XCB_INPUT_RAW_KEY_PRESS
-                && generic->event_type != XCB_INPUT_RAW_KEY_RELEASE))
+        if (generic->extension != inputOpcode || generic->event_type != XCB_INPUT_RAW_KEY_PRESS)
             return false;
         return handleRawKey(message);
     }
@@ -123,11 +122,7 @@ bool GlobalAiKey::handleRawKey(const void* event)
     const auto* key = static_cast<const xcb_input_raw_key_press_event_t*>(event);
     if (!isAiKeyCode(int(key->detail)))
         return true;
-    if (key->event_type == XCB_INPUT_RAW_KEY_RELEASE) {
-        repeats.release(key->time);
-        return true;
-    }
-    if ((key->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) || !repeats.press(key->time))
+    if (key->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT)
         return true;
     // The press is the user's latest action: a window activated for it carries its time,
     // which a window manager's focus-stealing prevention lets through.

@@ -6,8 +6,13 @@
 
 void RawKeyboardInput::registerRawKeyboardInput(WId window)
 {
-    // X11 has no desktop-wide raw keyboard input; the chat window grabs the AI key itself
-    // (GlobalAiKey), and the device library reports it too.
-    qCDebug(lcPlatform) << "Raw keyboard input is not available on this platform; window" << window
-                        << "gets the AI key from the F20 grab and the device library.";
+    // No window-bound raw keyboard input here: the X server's raw key events (GlobalAiKey) or
+    // the desktop's global shortcut bring the AI key.
+    qCDebug(lcPlatform) << "Window" << window
+                        << "takes no raw keyboard input; the AI key comes from the desktop";
+}
+
+bool RawKeyboardInput::deliversAiKey()
+{
+    return false;
 }

@@ -18,3 +18,8 @@ void RawKeyboardInput::registerRawKeyboardInput(WId window)
     else
         qCDebug(lcPlatform) << "Failed to register raw input device!";
 }
+
+bool RawKeyboardInput::deliversAiKey()
+{
+    return true;
+}

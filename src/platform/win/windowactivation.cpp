@@ -2,6 +2,8 @@
 
 #include <QtPlatformHeaders/QWindowsWindowFunctions>
 
+#include <windows.h>
+
 void WindowActivation::allowFromBackground()
 {
     // SetForegroundWindow() after attaching to the foreground window's input: the key press
@@ -13,4 +15,16 @@ void WindowActivation::allowFromBackground()
 bool WindowActivation::needsStayOnTopMoment()
 {
     return true;
+}
+
+bool WindowActivation::canRequestActivation()
+{
+    return true;
+}
+
+void WindowActivation::userActedJustNow() { }
+
+void WindowActivation::allowOtherProcess()
+{
+    AllowSetForegroundWindow(ASFW_ANY);
 }
