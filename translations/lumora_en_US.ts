@@ -24,8 +24,8 @@
         <translation>Through your desktop&apos;s shortcut: %1</translation>
     </message>
     <message>
-        <source>Bind “lumora --toggle” to a keyboard shortcut in your desktop&apos;s settings</source>
-        <translation>Bind “lumora --toggle” to a keyboard shortcut in your desktop&apos;s settings</translation>
+        <source>Bind “lumora --toggle” to a shortcut in your desktop&apos;s settings</source>
+        <translation>Bind “lumora --toggle” to a shortcut in your desktop&apos;s settings</translation>
     </message>
 </context>
 <context>

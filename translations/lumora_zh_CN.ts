@@ -24,8 +24,8 @@
         <translation>通过桌面的快捷键：%1</translation>
     </message>
     <message>
-        <source>Bind “lumora --toggle” to a keyboard shortcut in your desktop&apos;s settings</source>
-        <translation>请在桌面设置中为“lumora --toggle”绑定一个快捷键</translation>
+        <source>Bind “lumora --toggle” to a shortcut in your desktop&apos;s settings</source>
+        <translation>请在桌面设置中为“lumora --toggle”绑定快捷键</translation>
     </message>
 </context>
 <context>

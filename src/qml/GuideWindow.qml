@@ -61,7 +61,8 @@ ApplicationWindow {
             anchors.left: parent.left
             anchors.leftMargin: 20
             width: 484
-            height: 132
+            // Room below for how the key reaches Lumora on this desktop, up to two lines.
+            height: 104
             fillMode: Image.PreserveAspectFit
             smooth: true
             source: "qrc:/Image/Icon/guide_image.svg"
@@ -92,7 +93,6 @@ ApplicationWindow {
             id: route
             objectName: "guideRouteText"
             anchors.top: hint.bottom
-            anchors.topMargin: 4
             anchors.horizontalCenter: parent.horizontalCenter
             width: 433
             horizontalAlignment: Text.AlignHCenter

@@ -380,7 +380,7 @@ ApplicationWindow {
                 anchors.leftMargin: 24
                 anchors.right: parent.right
                 anchors.rightMargin: 40
-                anchors.verticalCenter: aiKeyLabel.verticalCenter
+                anchors.baseline: aiKeyLabel.baseline
                 horizontalAlignment: Text.AlignRight
                 wrapMode: Text.WordWrap
                 maximumLineCount: 2

@@ -69,7 +69,7 @@ QString AiKeyEntry::routeHint() const
     case Route::ShortcutCommand:
         break;
     }
-    return tr("Bind “lumora --toggle” to a keyboard shortcut in your desktop's settings");
+    return tr("Bind “lumora --toggle” to a shortcut in your desktop's settings");
 }
 
 void AiKeyEntry::onDesktopPress(const QString& source)

@@ -61,6 +61,16 @@ QQuickWindow* guideChinese(ShotDriver& driver)
     return guideAfterAgreement(driver, true);
 }
 
+// A Wayland session whose desktop offers no global shortcuts: the guide says to bind the
+// command to a shortcut.
+QQuickWindow* guideOtherDesktop(ShotDriver& driver)
+{
+    qputenv("WAYLAND_DISPLAY", "wayland-without-portal");
+    QQuickWindow* guide = guideAfterAgreement(driver, false);
+    qunsetenv("WAYLAND_DISPLAY");
+    return guide;
+}
+
 QQuickWindow* barChinese(ShotDriver& driver, bool pressKey)
 {
     if (!driver.openChatWindow(pressKey))
@@ -92,6 +102,10 @@ QVector<Shot> languageShots()
          guideEnglish},
         {QStringLiteral("first-run-guide-chinese"), QStringLiteral("The guide window in Chinese"),
          guideChinese},
+        {QStringLiteral("first-run-guide-other-desktop"),
+         QStringLiteral(
+             "The guide on a desktop where only a shortcut of the user's reaches Lumora"),
+         guideOtherDesktop},
         {QStringLiteral("chat-bar-chinese"),
          QStringLiteral("The bar in Chinese, questions allowed"), barAllowedChinese},
         {QStringLiteral("chat-bar-no-keyboard-chinese"),
