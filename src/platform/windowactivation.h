@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+class QWindow;
+
 // How a window of a program that runs in the background comes up over the others with the
 // keyboard focus, when the AI key asks for it.
 class WindowActivation
@@ -23,4 +27,8 @@ public:
     // In the process the user started (the shortcut command), before it asks the running
     // program to come up: Windows lets only the foreground process hand the foreground on.
     static void allowOtherProcess();
+    // Wayland: a window takes the focus only with an activation token the desktop handed out
+    // for the user's action (the desktop shortcut's press brings one); false when it could not
+    // be used (no Wayland, no token, a compositor without xdg-activation). Elsewhere false.
+    static bool activateWithToken(QWindow* window, const QString& token);
 };

@@ -9,6 +9,8 @@
 
 #include <QDebug>
 
+#include <utility>
+
 AiKeyEntry::AiKeyEntry(DeviceListManager* devices, QObject* parent)
     : QObject(parent)
     , devices(devices)
@@ -26,8 +28,10 @@ void AiKeyEntry::start()
     aiKey->start();
     if (!rawInput && DesktopShortcut::isWantedHere()) {
         shortcut = DesktopShortcut::create(this);
-        connect(shortcut, &DesktopShortcut::activated, this,
-                [this] { press(Source::Shortcut, QString()); });
+        connect(shortcut, &DesktopShortcut::activated, this, [this](const QString& token) {
+            activationToken = token;
+            press(Source::Shortcut, QString());
+        });
         connect(shortcut, &DesktopShortcut::stateChanged, this, &AiKeyEntry::routeChanged);
         shortcut->start(tr("Open the Lumora chat"));
     }
@@ -80,6 +84,11 @@ void AiKeyEntry::onDesktopPress(const QString& source)
 void AiKeyEntry::onShortcutCommand()
 {
     press(Source::Command, QString());
+}
+
+QString AiKeyEntry::takeActivationToken()
+{
+    return std::exchange(activationToken, QString());
 }
 
 void AiKeyEntry::press(Source from, const QString& device)

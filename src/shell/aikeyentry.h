@@ -51,6 +51,9 @@ public:
     void onDesktopPress(const QString& source);
     // The shortcut command: a press that names no device.
     void onShortcutCommand();
+    // The token the desktop gave with its shortcut's last press, to take the focus with
+    // (Wayland); empty once taken, and for presses of other routes.
+    QString takeActivationToken();
 
 signals:
     // The keyboard the press belongs to.
@@ -70,4 +73,5 @@ private:
     bool rawInput = false;
     QElapsedTimer lastPress;
     Source lastSource = Source::Keys;
+    QString activationToken;
 };

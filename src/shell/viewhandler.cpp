@@ -280,6 +280,7 @@ void ViewHandler::onDesktopAiRequest(const QString& sn)
     slotAiRequest(sn);
     firstRun.closeGuide();
     showNormal();
+    takeFocusForTheKey();
 }
 
 // The shortcut command for desktops where nothing else hears the AI key ("lumora --toggle"):
@@ -309,6 +310,16 @@ void ViewHandler::onDesktopAiRequestWithoutKeyboard()
     showWithoutKeyboard();
     firstRun.closeGuide();
     showNormal();
+    takeFocusForTheKey();
+}
+
+// Where the desktop hands out the focus only against its token (Wayland), the shortcut's
+// press brought one.
+void ViewHandler::takeFocusForTheKey()
+{
+    const QString token = aiKey->takeActivationToken();
+    if (!token.isEmpty())
+        WindowActivation::activateWithToken(this, token);
 }
 
 void ViewHandler::onAIApiReply(OvSeverHandler::OvApiType type, bool status, const QString& msg)

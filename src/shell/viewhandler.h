@@ -149,6 +149,7 @@ private:
     void onDesktopAiRequestWithoutKeyboard();
     void showWithoutKeyboard();
     void publishAiKeyHint();
+    void takeFocusForTheKey();
     bool answerKeyOnActiveBar(const QString& sn);
     void setAllowance(int left, bool low);
     void exportTo(const QString& fileName, const QString& path);

@@ -18,7 +18,8 @@ const QString Socket = QStringLiteral("wayland-lumora");
 
 // The built program on a real Wayland compositor (weston's headless backend, Qt's Wayland
 // platform) with the stand-in portal on a session bus of the test's own: no X server at all,
-// the AI key comes through the desktop's global shortcut and brings the bar up.
+// the AI key comes through the desktop's global shortcut and brings the bar up, and the
+// shortcut's activation token is offered to the compositor.
 class TestWaylandDesktop : public QObject
 {
     Q_OBJECT
@@ -94,6 +95,12 @@ void TestWaylandDesktop::shortcutBringsUpTheBar()
     QDBusConnection::sessionBus().call(activate);
     QTRY_COMPARE_WITH_TIMEOUT(fixture.countRequestsFor(AiSerial), 1, 10000);
     QVERIFY2(fixture.app().waitForOutput(QStringLiteral("visible: true")),
+             qPrintable(fixture.app().output()));
+    // The shortcut's token goes to the compositor's xdg-activation; weston 10 has none, and
+    // says so through us.
+    QVERIFY2(fixture.app().waitForOutput(
+                 QStringLiteral("the compositor has no xdg-activation; the desktop's activation "
+                                "token is not used")),
              qPrintable(fixture.app().output()));
     qunsetenv("LUMORA_DEVICE_SOCKET");
 }

@@ -1,5 +1,7 @@
 #include "platform/windowactivation.h"
 
+#include "platform/linux/waylandactivation.h"
+
 #include <QGuiApplication>
 #include <QX11Info>
 
@@ -25,3 +27,10 @@ void WindowActivation::userActedJustNow()
 }
 
 void WindowActivation::allowOtherProcess() { }
+
+bool WindowActivation::activateWithToken(QWindow* window, const QString& token)
+{
+    if (token.isEmpty() || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return false;
+    return WaylandActivation::activate(window, token);
+}

@@ -28,3 +28,10 @@ void WindowActivation::allowOtherProcess()
 {
     AllowSetForegroundWindow(ASFW_ANY);
 }
+
+bool WindowActivation::activateWithToken(QWindow* window, const QString& token)
+{
+    Q_UNUSED(window)
+    Q_UNUSED(token)
+    return false;
+}
